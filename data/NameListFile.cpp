@@ -1,0 +1,75 @@
+#include "NameListFile.h"
+
+#include "AppError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace NameListFile {
+
+namespace {
+
+QString fullPath(const QString& fileName)
+{
+    return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+}
+
+} // namespace
+
+QStringList parse(QByteArrayView bytes)
+{
+    if (const qsizetype zero = bytes.indexOf('\0'); zero >= 0)
+        bytes.truncate(zero);
+    QStringDecoder decode(QStringConverter::System);
+    QStringList names;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        names << decode(bytes.sliced(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        names << decode(bytes.sliced(start));
+    return names;
+}
+
+QByteArray format(const QStringList& names)
+{
+    QStringEncoder encode(QStringConverter::System);
+    QByteArray bytes;
+    for (const QString& name : names) {
+        bytes += encode(name);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+QStringList read(const QString& fileName)
+{
+    QFile file(fileName);
+    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly)) {
+        const QString reason = QFileInfo(fileName).isDir() ? QStringLiteral("It is a folder")
+                                                            : file.errorString();
+        throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(fileName), reason));
+    }
+    return parse(file.readAll());
+}
+
+void write(const QString& fileName, const QStringList& names)
+{
+    QSaveFile file(fileName);
+    const QByteArray bytes = format(names);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw AppError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath(fileName), file.errorString()));
+}
+
+} // namespace NameListFile

@@ -1,0 +1,418 @@
+#include "RecordStore.h"
+
+#include "AppError.h"
+#include "StoreFile.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+const StoreTable& catalogueTable()
+{
+    static const StoreTable table{"records",
+                                  {{"Categoria", "TEXT"},
+                                   {"Destinatario", "TEXT"},
+                                   {"Oggetto", "TEXT"},
+                                   {"Note", "TEXT"},
+                                   {"File", "TEXT"}}};
+    return table;
+}
+
+} // namespace
+
+RecordStore::RecordStore(QObject* parent) : QObject(parent)
+{
+    for (int i = 0; i < FieldCount; ++i)
+        m_labels[i] = QString::fromUtf8(Fields[i].label);
+}
+
+// ---- rows ----
+
+RecordStore::Row RecordStore::makeRow(quint32 category, quint32 addressee, QByteArrayView subject,
+                                      QByteArrayView note, QByteArrayView file)
+{
+    const quint32 lengths[2] = {quint32(subject.size()), quint32(note.size())};
+    QByteArray rest(qsizetype(sizeof lengths) + subject.size() + note.size() + file.size(),
+                    Qt::Uninitialized);
+    char* out = rest.data();
+    std::memcpy(out, lengths, sizeof lengths);
+    out += sizeof lengths;
+    for (QByteArrayView part : {subject, note, file}) {
+        if (!part.isEmpty())
+            std::memcpy(out, part.data(), size_t(part.size()));
+        out += part.size();
+    }
+    return Row{category, addressee, std::move(rest)};
+}
+
+QByteArrayView RecordStore::restPart(const QByteArray& rest, int part)
+{
+    quint32 lengths[2];
+    std::memcpy(lengths, rest.constData(), sizeof lengths);
+    const char* data = rest.constData() + sizeof lengths;
+    switch (part) {
+    case 0:
+        return QByteArrayView(data, lengths[0]);
+    case 1:
+        return QByteArrayView(data + lengths[0], lengths[1]);
+    default:
+        return QByteArrayView(data + lengths[0] + lengths[1],
+                              rest.size() - qsizetype(sizeof lengths) - lengths[0] - lengths[1]);
+    }
+}
+
+QByteArrayView RecordStore::utf8(const Row& row, Field f) const
+{
+    switch (f) {
+    case Field::Categoria:
+        return m_categories.utf8(row.category);
+    case Field::Destinatario:
+        return m_addressees.utf8(row.addressee);
+    case Field::Oggetto:
+        return restPart(row.rest, 0);
+    case Field::Note:
+        return restPart(row.rest, 1);
+    case Field::File:
+        return restPart(row.rest, 2);
+    }
+    return {};
+}
+
+QString RecordStore::valueOf(quint32 rowIndex, Field f) const
+{
+    return QString::fromUtf8(utf8(m_rows[rowIndex], f));
+}
+
+// ---- file ----
+
+void RecordStore::open(const QString& path)
+{
+    m_fileName = path;
+    const QFileInfo fi(path);
+    if (fi.exists() && !(fi.isFile() && fi.size() == 0))
+        load(path);
+}
+
+void RecordStore::load(const QString& path)
+{
+    StoreReader reader(path, catalogueTable());
+    std::vector<Row> rows;
+    while (reader.next()) {
+        const quint32 category = m_categories.intern(reader.text(0));
+        const quint32 addressee = m_addressees.intern(reader.text(1));
+        rows.push_back(makeRow(category, addressee, reader.text(2), reader.text(3),
+                               reader.text(4)));
+    }
+    emit aboutToReset();
+    m_rows = std::move(rows);
+    sortRows();
+    m_current = m_rows.empty() ? -1 : 0;
+    emit wasReset();
+    emit currentChanged();
+}
+
+void RecordStore::sortRows()
+{
+    // A file written here is already in order; one from elsewhere, or from a machine whose
+    // language sorts differently, is put in order once.
+    const std::vector<quint32> rank = m_categories.ranks();
+    const auto before = [&](const Row& a, const Row& b) {
+        return rank[a.category] < rank[b.category];
+    };
+    if (!std::is_sorted(m_rows.begin(), m_rows.end(), before))
+        std::stable_sort(m_rows.begin(), m_rows.end(), before);
+}
+
+void RecordStore::close()
+{
+    m_pending.reset();
+    if (m_modified || !QFileInfo::exists(m_fileName))
+        save(m_fileName);
+}
+
+void RecordStore::save(const QString& path) const
+{
+    StoreWriter writer(path, catalogueTable());
+    for (const Row& row : m_rows) {
+        for (int i = 0; i < FieldCount; ++i)
+            writer.setText(i, utf8(row, Field(i)));
+        writer.addRow();
+    }
+    writer.commit();
+}
+
+// ---- current and pending record ----
+
+QString RecordStore::currentValue(Field f) const
+{
+    if (m_pending)
+        return (*m_pending)[index(f)];
+    return m_current >= 0 ? value(m_current, f) : QString();
+}
+
+void RecordStore::setCurrentRow(int row)
+{
+    finishPending();
+    moveTo(std::clamp(row, -1, count() - 1));
+}
+
+void RecordStore::moveTo(int row)
+{
+    m_current = count() == 0 ? -1 : row;
+    emit currentChanged();
+}
+
+void RecordStore::insert()
+{
+    finishPending();
+    m_pending.emplace();
+    m_pendingWritten = false;
+    emit currentChanged();
+}
+
+void RecordStore::post()
+{
+    if (!m_pending)
+        return;
+    emit finishing();
+    storePending();
+    emit currentChanged();
+}
+
+void RecordStore::cancel()
+{
+    if (!m_pending)
+        return;
+    m_pending.reset();
+    emit currentChanged();
+}
+
+void RecordStore::setPendingValue(Field f, const QString& value)
+{
+    if (!m_pending)
+        return;
+    (*m_pending)[index(f)] = fieldValue(f, value);
+    m_pendingWritten = true;
+    emit currentChanged();
+}
+
+void RecordStore::finishPending()
+{
+    if (!m_pending)
+        return;
+    emit finishing();
+    if (m_pendingWritten)
+        storePending();
+    else
+        m_pending.reset();
+}
+
+void RecordStore::storePending()
+{
+    const Record record = *std::exchange(m_pending, std::nullopt);
+    const auto utf = [&](Field f) { return record[index(f)].toUtf8(); };
+    Row row = makeRow(m_categories.intern(utf(Field::Categoria)),
+                      m_addressees.intern(utf(Field::Destinatario)), utf(Field::Oggetto),
+                      utf(Field::Note), utf(Field::File));
+    // after the records of the same category: those keep the order they were stored in
+    const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), row.category,
+                                     [this](quint32 category, const Row& r) {
+                                         return m_categories.compare(category, r.category) < 0;
+                                     });
+    const quint32 pos = quint32(at - m_rows.begin());
+    m_modified = true;
+
+    if (!m_filtered) {
+        emit aboutToInsertRow(int(pos));
+        m_rows.insert(at, std::move(row));
+        emit rowInserted();
+        m_current = int(pos);
+        return;
+    }
+    const bool shown = passes(row);
+    const auto vat = std::lower_bound(m_visible.begin(), m_visible.end(), pos);
+    const int vpos = int(vat - m_visible.begin());
+    if (shown)
+        emit aboutToInsertRow(vpos);
+    m_rows.insert(at, std::move(row));
+    for (auto v = vat; v != m_visible.end(); ++v)
+        ++*v;
+    if (shown) {
+        m_visible.insert(m_visible.begin() + vpos, pos);
+        emit rowInserted();
+    }
+    m_current = shown ? vpos : std::min(m_current, count() - 1);
+}
+
+// ---- navigation ----
+
+void RecordStore::first()
+{
+    finishPending();
+    moveTo(0);
+}
+
+void RecordStore::prior()
+{
+    finishPending();
+    moveTo(std::max(m_current - 1, 0));
+}
+
+void RecordStore::next()
+{
+    finishPending();
+    moveTo(std::min(m_current + 1, count() - 1));
+}
+
+void RecordStore::last()
+{
+    finishPending();
+    moveTo(count() - 1);
+}
+
+void RecordStore::deleteCurrent()
+{
+    if (m_pending) {
+        cancel();
+        return;
+    }
+    if (m_current < 0)
+        return;
+    const quint32 ri = rowIndex(m_current);
+    emit aboutToRemoveRow(m_current);
+    m_rows.erase(m_rows.begin() + ri);
+    if (m_filtered) {
+        m_visible.erase(m_visible.begin() + m_current);
+        for (quint32& v : m_visible)
+            if (v > ri)
+                --v;
+    }
+    emit rowRemoved();
+    m_modified = true;
+    moveTo(std::min(m_current, count() - 1));
+}
+
+// ---- filter ----
+
+std::optional<RecordStore::Filter> RecordStore::parseFilter(const QString& expression)
+{
+    const QString text = expression.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const auto invalid = [&] {
+        return AppError(QStringLiteral("Invalid filter \"%1\"").arg(expression));
+    };
+    const qsizetype close = text.indexOf(u']');
+    if (!text.startsWith(u'[') || close < 0)
+        throw invalid();
+    const QString name = text.mid(1, close - 1);
+    const auto field = std::find_if(Fields.begin(), Fields.end(), [&](const FieldInfo& fi) {
+        return name.compare(QString::fromUtf8(fi.name), Qt::CaseInsensitive) == 0;
+    });
+    const QString rest = text.mid(close + 1).trimmed();
+    if (field == Fields.end() || !rest.startsWith(u'='))
+        throw invalid();
+    const QString quotedConstant = rest.mid(1).trimmed();
+    if (quotedConstant.size() < 2 || !quotedConstant.startsWith(u'\'') ||
+        !quotedConstant.endsWith(u'\''))
+        throw invalid();
+    const QString inner = quotedConstant.mid(1, quotedConstant.size() - 2);
+    QString constant;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner[i] == u'\'') {
+            if (i + 1 >= inner.size() || inner[i + 1] != u'\'')
+                throw invalid();
+            ++i;
+        }
+        constant += inner[i];
+    }
+    Filter filter{Field(field - Fields.begin()), {}, true};
+    if (constant.size() >= 2 && constant.endsWith(u'*')) {
+        constant.chop(1);
+        filter.exact = false;
+    }
+    filter.prefix = constant.toUtf8();
+    return filter;
+}
+
+bool RecordStore::passes(const Row& row) const
+{
+    if (!m_filter)
+        return true;
+    const QByteArrayView v = utf8(row, m_filter->field);
+    return m_filter->exact ? v == m_filter->prefix : v.startsWith(m_filter->prefix);
+}
+
+void RecordStore::applyFilter()
+{
+    m_visible.clear();
+    if (!m_filter) {
+        m_visible.resize(m_rows.size());
+        std::iota(m_visible.begin(), m_visible.end(), 0u);
+        return;
+    }
+    const auto matchByName = [&](const NamePool& pool, auto nameOf) {
+        std::vector<char> match(pool.size());
+        for (quint32 id = 0; id < pool.size(); ++id) {
+            const QByteArrayView v = pool.utf8(id);
+            match[id] = m_filter->exact ? v == m_filter->prefix : v.startsWith(m_filter->prefix);
+        }
+        for (quint32 i = 0; i < m_rows.size(); ++i)
+            if (match[nameOf(m_rows[i])])
+                m_visible.push_back(i);
+    };
+    if (m_filter->field == Field::Categoria)
+        matchByName(m_categories, [](const Row& r) { return r.category; });
+    else if (m_filter->field == Field::Destinatario)
+        matchByName(m_addressees, [](const Row& r) { return r.addressee; });
+    else
+        for (quint32 i = 0; i < m_rows.size(); ++i)
+            if (passes(m_rows[i]))
+                m_visible.push_back(i);
+}
+
+void RecordStore::setFiltered(bool on)
+{
+    const auto filter = on ? parseFilter(m_filterText) : std::nullopt;
+    finishPending();
+    emit aboutToReset();
+    m_filtered = on;
+    m_filter = filter;
+    m_filterInForce = on ? m_filterText : QString();
+    if (on)
+        applyFilter();
+    else
+        m_visible = {};
+    emit wasReset();
+    moveTo(0);
+}
+
+void RecordStore::setFilter(const QString& expression)
+{
+    if (!m_filtered) {
+        m_filterText = expression;
+        return;
+    }
+    const auto filter = parseFilter(expression);
+    m_filterText = expression;
+    finishPending();
+    if (expression != m_filterInForce) {
+        emit aboutToReset();
+        m_filter = filter;
+        m_filterInForce = expression;
+        applyFilter();
+        emit wasReset();
+    }
+    moveTo(0);
+}
+
+void RecordStore::setDisplayLabel(Field f, const QString& label)
+{
+    if (m_labels[index(f)] == label)
+        return;
+    m_labels[index(f)] = label;
+    emit displayLabelChanged(f);
+}

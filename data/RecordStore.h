@@ -1,0 +1,120 @@
+#pragma once
+
+#include "Fields.h"
+#include "NamePool.h"
+
+#include <QObject>
+#include <optional>
+#include <vector>
+
+// The catalogue table: records kept in category order, an optional filter on the first letters
+// of a field, a current record, at most one pending new record, and the file it was read from
+// and is written back to.
+class RecordStore final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RecordStore)
+
+public:
+    explicit RecordStore(QObject* parent = nullptr);
+
+    // Reads the file when it exists and is not empty; otherwise the table starts empty.
+    // Throws AppError when the file is not a readable catalogue.
+    void open(const QString& path);
+    void setFileName(const QString& path) { m_fileName = path; }
+    QString fileName() const { return m_fileName; }
+    // Drops a pending record, then writes the table when it changed during the run or the file
+    // is missing. Throws AppError when the file cannot be written; the old one is then intact.
+    void close();
+    // Writes the whole table to a file (what close() does when a write is due).
+    void save(const QString& path) const;
+
+    // Records in view: all of them, or those that pass the filter.
+    int count() const { return m_filtered ? int(m_visible.size()) : int(m_rows.size()); }
+    int totalCount() const { return int(m_rows.size()); }
+    QString value(int row, Field f) const { return valueOf(rowIndex(row), f); }
+
+    // The record the bound controls show: the pending one, else the current row.
+    int currentRow() const { return m_current; }
+    bool isPending() const { return m_pending.has_value(); }
+    bool hasCurrent() const { return isPending() || m_current >= 0; }
+    QString currentValue(Field f) const;
+    void setCurrentRow(int row);
+
+    void insert();
+    void post();
+    void cancel();
+    void setPendingValue(Field f, const QString& value);
+
+    void first();
+    void prior();
+    void next();
+    void last();
+    void deleteCurrent();
+
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    void setFilter(const QString& expression);
+    QString filter() const { return m_filterText; }
+
+    QString displayLabel(Field f) const { return m_labels[index(f)]; }
+    void setDisplayLabel(Field f, const QString& label);
+
+    bool modified() const { return m_modified; }
+
+signals:
+    // Emitted before a pending record is stored or finished: bound controls hand over the
+    // values the user changed but did not yet write.
+    void finishing();
+    void currentChanged();
+    void displayLabelChanged(Field f);
+    // Row-level changes, for views over the records in view.
+    void aboutToReset();
+    void wasReset();
+    void aboutToInsertRow(int row);
+    void rowInserted();
+    void aboutToRemoveRow(int row);
+    void rowRemoved();
+
+private:
+    struct Row {
+        quint32 category;
+        quint32 addressee;
+        QByteArray rest; // Oggetto, Note, File: two 32-bit lengths, then the bytes
+    };
+    struct Filter {
+        Field field;
+        QByteArray prefix; // UTF-8
+        bool exact;
+    };
+
+    static Row makeRow(quint32 category, quint32 addressee, QByteArrayView subject,
+                       QByteArrayView note, QByteArrayView file);
+    static QByteArrayView restPart(const QByteArray& rest, int part);
+    QByteArrayView utf8(const Row& row, Field f) const;
+    QString valueOf(quint32 rowIndex, Field f) const;
+    quint32 rowIndex(int row) const { return m_filtered ? m_visible[row] : quint32(row); }
+
+    void load(const QString& path);
+    void sortRows();
+    void finishPending();
+    void storePending();
+    void moveTo(int row);
+    void applyFilter();
+    bool passes(const Row& row) const;
+    static std::optional<Filter> parseFilter(const QString& expression);
+
+    NamePool m_categories;
+    NamePool m_addressees;
+    std::vector<Row> m_rows;
+    std::vector<quint32> m_visible; // indexes into m_rows while filtering
+    bool m_filtered = false;
+    QString m_filterText;
+    QString m_filterInForce;
+    std::optional<Filter> m_filter;
+    int m_current = -1;
+    std::optional<Record> m_pending;
+    bool m_pendingWritten = false;
+    bool m_modified = false;
+    QString m_fileName;
+    std::array<QString, FieldCount> m_labels;
+};

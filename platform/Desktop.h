@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+class QWidget;
+
+// The program's only ways to speak to the user and the system: message boxes, the open-file
+// dialog, and opening a file or address with its associated application. Tests put a fake in
+// its place.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // Plain message: the application's title as caption, an OK button, no icon.
+    virtual void message(const QString& text) = 0;
+    // Error message: caption "Error", error icon, an OK button.
+    virtual void errorMessage(const QString& text) = 0;
+    // The application's error box: the application's title as caption, error icon.
+    virtual void applicationError(const QString& text) = 0;
+
+    // Asks for a file name, starting on `start` (and its folder); nothing when cancelled.
+    // The named file need not exist. Never changes the current directory.
+    virtual std::optional<QString> openFileName(QWidget* parent, const QString& start) = 0;
+
+    // Opens a file or folder with its associated application; false when that fails.
+    virtual bool openPath(const QString& path) = 0;
+    // Opens an address (such as mailto:) with its associated application.
+    virtual bool openUrl(const QUrl& url) = 0;
+};

@@ -1,0 +1,63 @@
+#include "QtDesktop.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+void showBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.exec();
+}
+
+} // namespace
+
+void QtDesktop::message(const QString& text)
+{
+    showBox(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text);
+}
+
+void QtDesktop::errorMessage(const QString& text)
+{
+    showBox(QMessageBox::Critical, QStringLiteral("Error"), text);
+}
+
+void QtDesktop::applicationError(const QString& text)
+{
+    showBox(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text);
+}
+
+std::optional<QString> QtDesktop::openFileName(QWidget* parent, const QString& start)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("OpenTextFileDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile); // a name that does not exist is accepted too
+    dialog.setSizeGripEnabled(true);
+    if (!start.isEmpty()) {
+        dialog.setDirectory(QFileInfo(start).absolutePath());
+        dialog.selectFile(start);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+}
+
+bool QtDesktop::openPath(const QString& path)
+{
+    // The desktop opener reports success even for a file that is not there.
+    if (!QFileInfo::exists(path))
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool QtDesktop::openUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}

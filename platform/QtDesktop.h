@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Desktop.h"
+
+// The real desktop: Qt's message boxes and file dialog, and the system's opener.
+class QtDesktop final : public Desktop {
+public:
+    void message(const QString& text) override;
+    void errorMessage(const QString& text) override;
+    void applicationError(const QString& text) override;
+    std::optional<QString> openFileName(QWidget* parent, const QString& start) override;
+    bool openPath(const QString& path) override;
+    bool openUrl(const QUrl& url) override;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Desktop.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+// A desktop for tests: records every box it is asked to show and answers the file dialog
+// and the opener from a script.
+class FakeDesktop final : public Desktop {
+public:
+    enum class Kind { Message, Error, AppError };
+    struct Box {
+        Kind kind;
+        QString caption;
+        QString text;
+    };
+
+    void message(const QString& text) override;
+    void errorMessage(const QString& text) override;
+    void applicationError(const QString& text) override;
+    std::optional<QString> openFileName(QWidget* parent, const QString& start) override;
+    bool openPath(const QString& path) override;
+    bool openUrl(const QUrl& url) override;
+
+    // Boxes shown so far, oldest first; takeBoxes() also forgets them.
+    QList<Box> boxes;
+    QList<Box> takeBoxes() { return std::exchange(boxes, {}); }
+
+    // The next answers of the file dialog: a name, or nothing for Cancel.
+    QQueue<std::optional<QString>> fileAnswers;
+    QStringList dialogStarts; // where each dialog started
+    bool openResult = true;
+    QStringList opened; // paths and addresses handed to the opener
+};

@@ -1,0 +1,89 @@
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QTest>
+#include <sqlite3.h>
+
+namespace TestSupport {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void runSql(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+}
+
+static QString sqlValue(const QString& v)
+{
+    return v.isEmpty() ? QStringLiteral("NULL") : u'\'' + QString(v).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+void writeCatalogue(const QString& path, const QList<Record>& records)
+{
+    QString sql = QStringLiteral("CREATE TABLE records (Categoria TEXT, Destinatario TEXT, "
+                                 "Oggetto TEXT, Note TEXT, File TEXT);");
+    for (const Record& r : records) {
+        QStringList values;
+        for (const QString& v : r)
+            values << sqlValue(v);
+        sql += QStringLiteral("INSERT INTO records VALUES (%1);").arg(values.join(u','));
+    }
+    runSql(path, sql);
+}
+
+QList<Record> readCatalogue(const QString& path)
+{
+    QList<Record> records;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        QTest::qFail("catalogue cannot be opened", __FILE__, __LINE__);
+        return records;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT Categoria, Destinatario, Oggetto, Note, File FROM records "
+                           "ORDER BY rowid",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            Record r;
+            for (int i = 0; i < FieldCount; ++i)
+                r[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            records << r;
+        }
+    } else {
+        QTest::qFail(sqlite3_errmsg(db), __FILE__, __LINE__);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return records;
+}
+
+Record record(const QString& category, const QString& addressee, const QString& subject,
+              const QString& note, const QString& file)
+{
+    return Record{category, addressee, subject, note, file};
+}
+
+} // namespace TestSupport

@@ -1,0 +1,340 @@
+#include "AppError.h"
+#include "RecordModel.h"
+#include "RecordStore.h"
+#include "TestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace TestSupport;
+
+class TestRecordStore : public QObject {
+    Q_OBJECT
+
+private:
+    static QStringList categories(const RecordStore& store)
+    {
+        QStringList list;
+        for (int i = 0; i < store.count(); ++i)
+            list << store.value(i, Field::Categoria);
+        return list;
+    }
+    static void add(RecordStore& store, const Record& r)
+    {
+        store.insert();
+        for (int i = 0; i < FieldCount; ++i)
+            if (!r[i].isEmpty())
+                store.setPendingValue(Field(i), r[i]);
+        store.post();
+    }
+
+private slots:
+    void sortsLinguisticallyLowerCaseFirst()
+    {
+        RecordStore store;
+        for (const char* c : {"Zeta", "Musica", "musica", "Mare", ""})
+            add(store, record(QString::fromUtf8(c)));
+        QCOMPARE(categories(store), (QStringList{"", "Mare", "musica", "Musica", "Zeta"}));
+    }
+
+    void equalCategoriesKeepTheOrderStored()
+    {
+        RecordStore store;
+        add(store, record("B", "first"));
+        add(store, record("A", "x"));
+        add(store, record("B", "second"));
+        add(store, record("B", "third"));
+        QStringList order;
+        for (int i = 0; i < store.count(); ++i)
+            order << store.value(i, Field::Destinatario);
+        QCOMPARE(order, (QStringList{"x", "first", "second", "third"}));
+    }
+
+    void valuesAreCutAndTrimmed_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("trailing blanks") << int(Field::Categoria) << "Lavoro   " << "Lavoro";
+        QTest::newRow("leading blanks kept") << int(Field::Oggetto) << "  a b " << "  a b";
+        QTest::newRow("only blanks") << int(Field::Oggetto) << "     " << "";
+        QTest::newRow("path cut to 150") << int(Field::File) << QString(200, u'p')
+                                         << QString(150, u'p');
+        QTest::newRow("category cut to 50") << int(Field::Categoria) << QString(60, u'c')
+                                            << QString(50, u'c');
+        QTest::newRow("cut, then trimmed") << int(Field::Destinatario)
+                                           << QString(45, u'd') + QString(10, u' ') + "x"
+                                           << QString(45, u'd');
+        QTest::newRow("note never cut") << int(Field::Note) << QString(70000, u'n')
+                                        << QString(70000, u'n');
+    }
+    void valuesAreCutAndTrimmed()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, written);
+        QFETCH(QString, stored);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Fascicolario.db");
+        RecordStore store;
+        store.open(path);
+        store.insert();
+        store.setPendingValue(Field(field), written);
+        store.post();
+        QCOMPARE(store.value(0, Field(field)), stored);
+        store.close();
+        QCOMPARE(readCatalogue(path).value(0)[field], stored);
+    }
+
+    void filterFollowsTheExpressionRules_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("M*") << "[Categoria]='M*'" << QStringList{"Mare", "Musica"};
+        QTest::newRow("lower case is another letter") << "[Categoria]='m*'"
+                                                       << QStringList{"musica"};
+        QTest::newRow("star alone is exact") << "[Categoria]='*'" << QStringList{"*"};
+        QTest::newRow("doubled quote") << "[Categoria]='L''a*'" << QStringList{"L'ago"};
+        QTest::newRow("like characters are literal") << "[Categoria]='%*'" << QStringList{"%x"};
+        QTest::newRow("nothing") << "[Categoria]='Q*'" << QStringList{};
+        QTest::newRow("addressee") << "[Destinatario]='R*'" << QStringList{"Zeta"};
+    }
+    void filterFollowsTheExpressionRules()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QStringList, shown);
+        RecordStore store;
+        for (const char* c : {"Zeta", "Musica", "musica", "Mare", "*", "L'ago", "%x", "**"})
+            add(store, record(QString::fromUtf8(c), c == QByteArray("Zeta") ? "Rossi" : "Bianchi"));
+        store.setFilter(expression);
+        QCOMPARE(store.count(), 8); // only kept while filtering is off
+        store.setFiltered(true);
+        QCOMPARE(categories(store), shown);
+        QCOMPARE(store.currentRow(), shown.isEmpty() ? -1 : 0);
+        QCOMPARE(store.hasCurrent(), !shown.isEmpty());
+        store.setFiltered(false);
+        QCOMPARE(store.count(), 8);
+        QCOMPARE(store.currentRow(), 0);
+    }
+
+    void recordsStoredWhileFilteredFindTheirPlace()
+    {
+        RecordStore store;
+        QAbstractItemModelTester tester(new RecordModel(store, &store),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (const char* c : {"Mare", "Lavoro", "Musica"})
+            add(store, record(c));
+        store.setFilter("[Categoria]='M*'");
+        store.setFiltered(true);
+        add(store, record("Moda"));
+        add(store, record("Arte"));
+        QCOMPARE(categories(store), (QStringList{"Mare", "Moda", "Musica"}));
+        store.setCurrentRow(2);
+        store.deleteCurrent();
+        QCOMPARE(categories(store), (QStringList{"Mare", "Moda"}));
+        store.setFiltered(false);
+        QCOMPARE(categories(store), (QStringList{"Arte", "Lavoro", "Mare", "Moda"}));
+    }
+
+    void pendingRecordIsFinishedByItsRules()
+    {
+        RecordStore store;
+        // written (even empty) → stored by begin-new, first and filter changes
+        store.insert();
+        store.setPendingValue(Field::Note, QString());
+        store.insert();
+        QCOMPARE(store.totalCount(), 1);
+        // nothing written → dropped
+        store.first();
+        QCOMPARE(store.totalCount(), 1);
+        QVERIFY(!store.isPending());
+        store.insert();
+        store.setPendingValue(Field::Categoria, "X");
+        store.setFiltered(false);
+        QCOMPARE(store.totalCount(), 2);
+        store.insert();
+        store.cancel();
+        QCOMPARE(store.totalCount(), 2);
+    }
+
+    void bindingsHandOverUnwrittenValuesWhenFinishing()
+    {
+        RecordStore store;
+        QString typed;
+        connect(&store, &RecordStore::finishing, &store, [&] {
+            if (!typed.isEmpty())
+                store.setPendingValue(Field::Oggetto, std::exchange(typed, {}));
+        });
+        store.insert();
+        typed = "subject";
+        store.first();
+        QCOMPARE(store.totalCount(), 1);
+        QCOMPARE(store.value(0, Field::Oggetto), QString("subject"));
+    }
+
+    void navigatesAndDeletes()
+    {
+        RecordStore store;
+        QAbstractItemModelTester tester(new RecordModel(store, &store),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (const char* c : {"A", "B", "C"})
+            add(store, record(c));
+        store.first();
+        store.next();
+        QCOMPARE(store.currentValue(Field::Categoria), QString("B"));
+        store.last();
+        store.next();
+        QCOMPARE(store.currentValue(Field::Categoria), QString("C"));
+        store.deleteCurrent();
+        QCOMPARE(store.currentValue(Field::Categoria), QString("B"));
+        store.first();
+        store.prior();
+        store.deleteCurrent();
+        QCOMPARE(categories(store), QStringList{"B"});
+        store.deleteCurrent();
+        QCOMPARE(store.currentRow(), -1);
+        QVERIFY(!store.hasCurrent());
+        QCOMPARE(store.currentValue(Field::Categoria), QString());
+        store.deleteCurrent(); // nothing left: nothing happens
+        QVERIFY(store.modified());
+    }
+
+    void aBadFilterIsAnErrorAndChangesNothing()
+    {
+        RecordStore store;
+        add(store, record("A"));
+        store.setFilter("Categoria = A");
+        QVERIFY_THROWS_EXCEPTION(AppError, store.setFiltered(true));
+        QVERIFY(!store.filtered());
+        QCOMPARE(store.count(), 1);
+    }
+
+    void readsSortsAndWritesTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Fascicolario.db");
+        writeCatalogue(path, {record("Zeta", "a", "s", "n\nn", "/f"), record("Musica"),
+                              record("musica"), record("Mare"), record(QString(), "no category")});
+        RecordStore store;
+        store.open(path);
+        QCOMPARE(categories(store), (QStringList{"", "Mare", "musica", "Musica", "Zeta"}));
+        QCOMPARE(store.value(4, Field::Note), QString("n\nn"));
+        QVERIFY(!store.modified());
+        store.setFileName(dir.filePath("copy.db"));
+        store.close(); // no file there yet: written
+        const QList<Record> written = readCatalogue(dir.filePath("copy.db"));
+        QCOMPARE(written.size(), 5);
+        QCOMPARE(written[4], record("Zeta", "a", "s", "n\nn", "/f"));
+        QVERIFY(!QFile::exists(dir.filePath("copy.db.saving")));
+    }
+
+    void writesOnlyWhenSomethingChangedOrTheFileIsMissing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Fascicolario.db");
+        {
+            RecordStore store;
+            store.open(path);
+            store.close();
+            QVERIFY(QFile::exists(path)); // missing: written, empty
+            QCOMPARE(readCatalogue(path).size(), 0);
+        }
+        const QByteArray before = readBytes(path);
+        QFile::setPermissions(path, QFile::ReadOwner); // a rewrite would now show
+        const QDateTime stamp = QFileInfo(path).lastModified();
+        QTest::qWait(20);
+        {
+            RecordStore store;
+            store.open(path);
+            store.insert(); // a pending record is never stored by closing
+            store.setPendingValue(Field::Categoria, "X");
+            store.close();
+        }
+        QCOMPARE(QFileInfo(path).lastModified(), stamp);
+        QCOMPARE(readBytes(path), before);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void aZeroByteFileIsNoFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Fascicolario.db");
+        writeBytes(path, {});
+        {
+            RecordStore store;
+            store.open(path);
+            QCOMPARE(store.count(), 0);
+            store.close();
+            QCOMPARE(QFileInfo(path).size(), 0); // untouched
+        }
+        RecordStore store;
+        store.open(path);
+        add(store, record("A"));
+        store.close();
+        QCOMPARE(readCatalogue(path).size(), 1);
+    }
+
+    void unreadableFilesAreErrorsNamingFileAndReason_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("random bytes") << QString() << QByteArray(3000, 'x') << "not a database";
+        QTest::newRow("no records table")
+            << "CREATE TABLE other (a TEXT)" << QByteArray() << "no table \"records\"";
+        QTest::newRow("missing field")
+            << "CREATE TABLE records (Categoria TEXT, Destinatario TEXT, Oggetto TEXT, Note TEXT)"
+            << QByteArray() << "\"File\" is missing";
+        QTest::newRow("field of another type")
+            << "CREATE TABLE records (Categoria TEXT, Destinatario TEXT, Oggetto TEXT, "
+               "Note INTEGER, File TEXT)"
+            << QByteArray() << "\"Note\" is of type";
+    }
+    void unreadableFilesAreErrorsNamingFileAndReason()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Fascicolario.db");
+        if (sql.isEmpty())
+            writeBytes(path, bytes);
+        else
+            runSql(path, sql);
+        const QByteArray before = readBytes(path);
+        RecordStore store;
+        try {
+            store.open(path);
+            QFAIL("opened");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().contains(path), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(reason), qPrintable(e.text()));
+        }
+        QCOMPARE(readBytes(path), before);
+    }
+
+    void aFailedWriteLeavesTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Fascicolario.db");
+        writeCatalogue(path, {record("Old")});
+        const QByteArray before = readBytes(path);
+        RecordStore store;
+        store.open(path);
+        add(store, record("New"));
+        // the temporary file's place is taken, so the new catalogue cannot be made
+        QVERIFY(QDir(dir.path()).mkdir("Fascicolario.db.saving"));
+        QVERIFY(QDir(dir.path()).mkdir("Fascicolario.db.saving/x"));
+        try {
+            store.close();
+            QFAIL("written");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().startsWith("Cannot write file \"" + path + "\"."), qPrintable(e.text()));
+        }
+        QCOMPARE(readBytes(path), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordStore)
+#include "tst_recordstore.moc"

@@ -1,0 +1,8 @@
+#include "Guard.h"
+
+QString errorBoxText(QString text)
+{
+    if (!text.isEmpty() && text.back() > u'.')
+        text += u'.';
+    return text;
+}

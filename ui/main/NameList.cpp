@@ -1,0 +1,77 @@
+#include "NameList.h"
+
+#include "Collation.h"
+#include "FieldBinder.h"
+#include "NameListFile.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <algorithm>
+
+NameList::NameList(QString fileName, QListWidget* listBox, QComboBox* selector,
+                   FieldBinder& binder)
+    : m_fileName(std::move(fileName)), m_listBox(listBox), m_selector(selector),
+      m_binder(binder), m_collator(makeCollator(Qt::CaseInsensitive))
+{
+}
+
+QStringList NameList::sorted(QStringList names) const
+{
+    std::stable_sort(names.begin(), names.end(), [this](const QString& a, const QString& b) {
+        return m_collator.compare(a, b) < 0;
+    });
+    return names;
+}
+
+void NameList::fillSelector()
+{
+    const QStringList names = sorted(NameListFile::read(m_fileName));
+    m_selector->clear();
+    m_selector->addItems(names);
+    m_binder.refresh();
+}
+
+void NameList::fillListBox()
+{
+    const QStringList names = sorted(NameListFile::read(m_fileName));
+    m_listBox->clear();
+    m_listBox->addItems(names);
+    m_listBox->setCurrentRow(-1);
+    m_listBox->scrollToTop();
+}
+
+void NameList::add(const QString& name)
+{
+    int row = 0;
+    while (row < m_listBox->count() && m_collator.compare(m_listBox->item(row)->text(), name) <= 0)
+        ++row;
+    m_listBox->insertItem(row, name);
+    rewrite();
+}
+
+void NameList::removeSelected()
+{
+    if (QListWidgetItem* item = m_listBox->currentItem(); item && item->isSelected())
+        delete m_listBox->takeItem(m_listBox->row(item));
+    rewrite();
+}
+
+void NameList::rewrite()
+{
+    QStringList names;
+    for (int i = 0; i < m_listBox->count(); ++i)
+        names << m_listBox->item(i)->text();
+    NameListFile::write(m_fileName, names);
+    fillListBox();
+    fillSelector();
+}
+
+QString NameList::capitalized(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if ((i == 0 || text.at(i - 1) == u' ') && c >= u'a' && c <= u'z')
+            text[i] = QChar(c.unicode() - u'a' + u'A');
+    }
+    return text;
+}

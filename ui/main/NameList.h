@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QCollator>
+#include <QString>
+#include <QStringList>
+
+class FieldBinder;
+class QComboBox;
+class QListWidget;
+
+// One name list as the main window shows it: its file (named relative to the current
+// directory), the list box that maintains it and the insert screen's selector that offers it.
+// The file is the single source of both controls. Both keep their names in alphabetical order
+// without regard to case.
+class NameList final {
+public:
+    NameList(QString fileName, QListWidget* listBox, QComboBox* selector, FieldBinder& binder);
+
+    // Fill a control from the file; AppError when the file cannot be read, the control then
+    // keeps what it had.
+    void fillSelector();
+    void fillListBox();
+
+    // Adds a name to the list box, writes the file and refills both controls from it.
+    void add(const QString& name);
+    // Removes the list box's selected name (if any), writes the file and refills both controls.
+    void removeSelected();
+    // Writes the list box's names to the file and refills both controls from it.
+    void rewrite();
+
+    // Capitalises the first letter of every word: a-z only, at the start or after a blank.
+    static QString capitalized(QString text);
+
+private:
+    QStringList sorted(QStringList names) const;
+
+    QString m_fileName;
+    QListWidget* m_listBox;
+    QComboBox* m_selector;
+    FieldBinder& m_binder;
+    QCollator m_collator;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class RecordStore;
+class QToolButton;
+
+// The view screen's navigator: first, prior, next, last and delete on the record store.
+// Delete asks nothing.
+class RecordNavigator final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RecordNavigator)
+
+public:
+    // Each button's step runs through `run`, so that the window can guard it.
+    using Runner = std::function<void(const std::function<void()>&)>;
+    RecordNavigator(RecordStore& store, Runner run, QWidget* parent = nullptr);
+
+private:
+    void updateButtons();
+
+    RecordStore& m_store;
+    Runner m_run;
+    QToolButton* m_first;
+    QToolButton* m_prior;
+    QToolButton* m_next;
+    QToolButton* m_last;
+    QToolButton* m_delete;
+};

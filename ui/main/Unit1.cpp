@@ -1,0 +1,303 @@
+#include "Unit1.h"
+
+#include "AppError.h"
+#include "FieldBinder.h"
+#include "Guard.h"
+#include "LanguageStore.h"
+#include "NameList.h"
+#include "RecordModel.h"
+#include "RecordStore.h"
+#include "Widgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace {
+
+constexpr QRect ScreenBounds(24, 77, 879, 480);
+constexpr QRect ViewBounds(8, 21, 970, 550);
+
+} // namespace
+
+TForm1::TForm1(const QString& exeDir, Desktop& desktop, QWidget* parent)
+    : QMainWindow(parent), m_exeDir(exeDir), m_desktop(desktop)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Fascicolario"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    ClientDataSet1 = new RecordStore(this);
+    ClientDataSet1->setObjectName(QStringLiteral("ClientDataSet1"));
+    m_records = new RecordModel(*ClientDataSet1, this);
+    DataSource1 = new FieldBinder(*ClientDataSet1, this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    ClientDataSet2 = new LanguageStore(this);
+    ClientDataSet2->setObjectName(QStringLiteral("ClientDataSet2"));
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(978, 586);
+    setCentralWidget(client);
+    DBCheckBox1 = makeChild<QCheckBox>(client, "DBCheckBox1", QRect(850, 0, 97, 17),
+                                       QStringLiteral("DBCheckBox1"));
+    DBCheckBox1->setVisible(false);
+
+    buildMenu();
+    buildMainPanel();
+    buildCategoryScreen();
+    buildAddresseeScreen();
+    buildInsertScreen();
+    buildViewScreen();
+    m_categories = new NameList(QStringLiteral("ctg"), ListBox1, DBComboBox1, *DataSource1);
+    m_addressees = new NameList(QStringLiteral("dst"), ListBox2, DBComboBox2, *DataSource1);
+    resize(978, 586 + menuBar()->sizeHint().height());
+
+    // The mirror follows every change of the flag and reports it as its click.
+    connect(ClientDataSet2, &LanguageStore::changed, this, [this](bool english) {
+        if (DBCheckBox1->isChecked() == english)
+            return;
+        DBCheckBox1->setChecked(english);
+        runGuarded(m_desktop, [this] { DBCheckBox1Click(); });
+    });
+
+    const QDir dir(m_exeDir);
+    ClientDataSet1->open(dir.filePath(QStringLiteral("Fascicolario.db")));
+    ClientDataSet2->open(dir.filePath(QStringLiteral("lng.cds")));
+    runGuarded(m_desktop, [this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    closeStores();
+    delete m_categories;
+    delete m_addressees;
+}
+
+QString TForm1::tr2(const char* english, const char* italian) const
+{
+    return QString::fromUtf8(this->english() ? english : italian);
+}
+
+bool TForm1::english() const
+{
+    return DBCheckBox1->isChecked();
+}
+
+bool TForm1::closeStores()
+{
+    if (std::exchange(m_closed, true))
+        return true;
+    bool ok = true;
+    // Each store stands alone: one that cannot be written never keeps the other from it.
+    for (auto close : {std::function<void()>([this] { ClientDataSet2->close(); }),
+                       std::function<void()>([this] { ClientDataSet1->close(); })}) {
+        try {
+            close();
+        } catch (const AppError& e) {
+            ok = false;
+            m_desktop.applicationError(errorBoxText(e.text()));
+        }
+    }
+    return ok;
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (std::exchange(m_shown, true))
+        return;
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+// ---- menu and main panel ----
+
+void TForm1::buildMenu()
+{
+    const auto menu = [this](const char* name, const QString& title) {
+        QMenu* m = menuBar()->addMenu(title);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    const auto item = [this](QMenu* m, const char* name, const QString& text,
+                             void (TForm1::*handler)()) {
+        QAction* a = m->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        if (handler)
+            on(a, &QAction::triggered, handler);
+        return a;
+    };
+    File1 = menu("File1", QStringLiteral("&File"));
+    Close1 = item(File1, "Close1", QStringLiteral("&Close"), &TForm1::Close1Click);
+    Lingua1 = menu("Lingua1", QStringLiteral("Lingua"));
+    Italiano1 = item(Lingua1, "Italiano1", QStringLiteral("Italiano"), &TForm1::Italiano1Click);
+    Inglese1 = item(Lingua1, "Inglese1", QStringLiteral("Inglese"), &TForm1::Inglese1Click);
+    N1 = menu("N1", QStringLiteral("&?"));
+    Authr1 = item(N1, "Authr1", QStringLiteral("&Author info"), nullptr);
+    Fascicolarioinfo1 = item(N1, "Fascicolarioinfo1", QString(), nullptr);
+    Help1 = item(N1, "Help1", QStringLiteral("Help"), nullptr);
+}
+
+void TForm1::buildMainPanel()
+{
+    GroupBox2 = makeChild<QGroupBox>(centralWidget(), "GroupBox2", QRect(157, 126, 669, 266));
+    const auto link = [this](const char* name, const char* caption, QPoint at, bool hand,
+                             void (TForm1::*handler)()) {
+        auto* label = new CaptionLabel(QString::fromLatin1(name), QString::fromUtf8(caption),
+                                       GroupBox2);
+        makeLink(label, 20, true, hand);
+        label->move(at);
+        on(label, &CaptionLabel::clicked, handler);
+        return label;
+    };
+    Label6 = link("Label6", "Insert Category", {14, 21}, true, &TForm1::Label6Click);
+    Label9 = link("Label9", "Insert Records", {14, 81}, true, &TForm1::Label9Click);
+    Label8 = link("Label8", "Insert Addresses", {358, 21}, true, &TForm1::Label8Click);
+    Label11 = link("Label11", "View all records", {354, 78}, false, &TForm1::Label11Click);
+    Label16 = link("Label16", "&Close", {14, 129}, false, &TForm1::Label16Click);
+}
+
+void TForm1::setLinksVisible(bool visible)
+{
+    for (QWidget* link : {Label11, Label6, Label8, Label9})
+        link->setVisible(visible);
+}
+
+// ---- start-up ----
+
+void TForm1::FormCreate()
+{
+    const QDir dir(m_exeDir);
+    ClientDataSet1->setFileName(dir.filePath(QStringLiteral("Fascicolario.db")));
+    ClientDataSet2->setFileName(dir.filePath(QStringLiteral("lng.cds")));
+    Italiano1->setEnabled(english());
+    Inglese1->setEnabled(!english());
+
+    setLinksVisible(true);
+    for (QWidget* screen : {static_cast<QWidget*>(FrmInsCat), static_cast<QWidget*>(FrmIns),
+                            static_cast<QWidget*>(FrmIndDest), static_cast<QWidget*>(GroupBox1)})
+        screen->hide();
+
+    m_categories->fillSelector();
+    m_addressees->fillSelector();
+    m_categories->fillListBox();
+    m_addressees->fillListBox();
+}
+
+// ---- screen switching ----
+
+void TForm1::Label6Click()
+{
+    GroupBox2->hide();
+    FrmInsCat->show();
+    setLinksVisible(false);
+    FrmInsCat->setGeometry(ScreenBounds);
+    Edit7->setFocus();
+}
+
+void TForm1::Label8Click()
+{
+    GroupBox2->hide();
+    FrmIndDest->show();
+    setLinksVisible(false);
+    FrmIndDest->setGeometry(ScreenBounds);
+    Edit2->setFocus();
+}
+
+void TForm1::Label9Click()
+{
+    GroupBox2->hide();
+    setLinksVisible(false);
+    FrmIns->show();
+    ClientDataSet1->insert();
+    DBComboBox1->setFocus();
+    FrmIns->setGeometry(ScreenBounds);
+}
+
+void TForm1::Label11Click()
+{
+    GroupBox1->show();
+    GroupBox2->hide();
+    setLinksVisible(false);
+    GroupBox1->setGeometry(ViewBounds);
+    ClientDataSet1->first();
+}
+
+void TForm1::Button9Click()
+{
+    Edit7->clear();
+    GroupBox2->show();
+    FrmInsCat->hide();
+    setLinksVisible(true);
+}
+
+void TForm1::Button11Click()
+{
+    Edit2->clear();
+    GroupBox2->show();
+    FrmIndDest->hide();
+    setLinksVisible(true);
+}
+
+void TForm1::Button14Click()
+{
+    GroupBox2->show();
+    FrmIns->hide();
+    setLinksVisible(true);
+}
+
+void TForm1::Button10Click()
+{
+    GroupBox1->hide();
+    GroupBox2->show();
+    setLinksVisible(true);
+    ClientDataSet1->setFiltered(false);
+}
+
+void TForm1::Label16Click()
+{
+    close();
+}
+
+void TForm1::Close1Click()
+{
+    close();
+}
+
+// ---- language ----
+
+void TForm1::setLanguage(bool english)
+{
+    ClientDataSet2->setEnglish(english);
+}
+
+void TForm1::Italiano1Click()
+{
+    setLanguage(false);
+    Inglese1->setEnabled(true);
+    Italiano1->setEnabled(false);
+}
+
+void TForm1::Inglese1Click()
+{
+    setLanguage(true);
+    Inglese1->setEnabled(false);
+    Italiano1->setEnabled(true);
+}
+
+void TForm1::DBCheckBox1Click()
+{
+}
