@@ -1,10 +1,391 @@
-#include <QTest>
+#include "FakeDesktop.h"
+#include "RecordStore.h"
+#include "Startup.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+#include "Widgets.h"
 
-class Stub : public QObject {
-    Q_OBJECT
-private slots:
-    void placeholder() {}
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace TestSupport;
+
+// A main window over a fresh executable folder, started in a fresh current directory.
+struct Session {
+    QTemporaryDir exeDir;
+    QTemporaryDir workDir;
+    FakeDesktop desktop;
+    std::unique_ptr<TForm1> form;
+
+    Session(const QByteArray& ctg = "Lavoro\r\nMusica\r\n", const QByteArray& dst = "Rossi\r\n")
+    {
+        QDir::setCurrent(workDir.path());
+        if (!ctg.isNull())
+            writeBytes("ctg", ctg);
+        if (!dst.isNull())
+            writeBytes("dst", dst);
+    }
+    TForm1& start()
+    {
+        form = std::make_unique<TForm1>(exeDir.path(), desktop);
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("window not exposed");
+        return *form;
+    }
+    void stop() { form.reset(); }
+    QString db() const { return exeDir.filePath("Fascicolario.db"); }
+    QString lng() const { return exeDir.filePath("lng.cds"); }
+
+    template <typename T> T* get(const char* name) const
+    {
+        T* w = form->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no widget %s", name);
+        return w;
+    }
+    RecordStore& store() const { return *get<RecordStore>("ClientDataSet1"); }
+    void click(const char* name) const
+    {
+        QWidget* w = get<QWidget>(name);
+        QVERIFY2(w->isVisible() && w->isEnabled(), name);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
+    }
+    void trigger(const char* action) const
+    {
+        QAction* a = get<QAction>(action);
+        QVERIFY2(a->isEnabled(), action);
+        a->trigger();
+    }
+    void pick(const char* selector, const QString& item) const
+    {
+        auto* box = get<QComboBox>(selector);
+        box->setFocus();
+        const int at = box->findText(item);
+        QVERIFY2(at >= 0, qPrintable(item));
+        // as the user does: choose with the keyboard, which reports the choice
+        box->setCurrentIndex(at == 0 ? 1 : at - 1);
+        QTest::keyClick(box, at == 0 ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(box->currentText(), item);
+    }
 };
 
-QTEST_MAIN(Stub)
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCoreApplication::setApplicationName("Fascicolario"); }
+
+    void startsOnTheMainPanel()
+    {
+        Session s;
+        TForm1& form = s.start();
+        QCOMPARE(form.windowTitle(), QString("Fascicolario"));
+        QCOMPARE(form.centralWidget()->size(), QSize(978, 586));
+        QVERIFY(s.get<QGroupBox>("GroupBox2")->isVisible());
+        for (const char* screen : {"FrmInsCat", "FrmIndDest", "FrmIns", "GroupBox1"})
+            QVERIFY2(!s.get<QWidget>(screen)->isVisible(), screen);
+        for (const char* link : {"Label6", "Label9", "Label8", "Label11", "Label16"})
+            QVERIFY2(s.get<QWidget>(link)->isVisible(), link);
+        QCOMPARE(s.get<QGroupBox>("GroupBox2")->geometry(), QRect(157, 126, 669, 266));
+        QCOMPARE(s.get<QWidget>("Label8")->pos(), QPoint(358, 21));
+        QCOMPARE(s.get<QWidget>("Label6")->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(s.desktop.boxes.isEmpty());
+    }
+
+    void menuBarHasEveryItem()
+    {
+        Session s;
+        s.start();
+        const QStringList expected{"File1", "Lingua1", "N1"};
+        QStringList menus;
+        for (QAction* a : s.form->menuBar()->actions())
+            menus << a->objectName();
+        QCOMPARE(menus, expected);
+        for (const char* item :
+             {"Close1", "Italiano1", "Inglese1", "Authr1", "Fascicolarioinfo1", "Help1"})
+            s.get<QAction>(item);
+        QCOMPARE(s.get<QAction>("Close1")->text(), QString("&Close"));
+        QCOMPARE(s.get<QAction>("Help1")->text(), QString("Help"));
+    }
+
+    void linksLeadToScreensAndBack_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("categories") << "Label6" << "FrmInsCat" << QRect(24, 77, 879, 480)
+                                    << "Edit7" << "Button9";
+        QTest::newRow("addressees") << "Label8" << "FrmIndDest" << QRect(24, 77, 879, 480)
+                                    << "Edit2" << "Button11";
+        QTest::newRow("insert") << "Label9" << "FrmIns" << QRect(24, 77, 879, 480)
+                                << "DBComboBox1" << "Button14";
+        QTest::newRow("view") << "Label11" << "GroupBox1" << QRect(8, 21, 970, 550) << QString()
+                              << "Button10";
+    }
+    void linksLeadToScreensAndBack()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, screen);
+        QFETCH(QRect, bounds);
+        QFETCH(QString, focus);
+        QFETCH(QString, back);
+        Session s;
+        s.start();
+        for (int round = 0; round < 2; ++round) {
+            s.click(qPrintable(link));
+            QWidget* shown = s.get<QWidget>(qPrintable(screen));
+            QVERIFY(shown->isVisible());
+            QCOMPARE(shown->geometry(), bounds);
+            QVERIFY(!s.get<QWidget>("GroupBox2")->isVisible());
+            for (const char* l : {"Label6", "Label9", "Label8", "Label11"})
+                QVERIFY(!s.get<QWidget>(l)->isVisible());
+            if (!focus.isEmpty())
+                QCOMPARE(QApplication::focusWidget(), s.get<QWidget>(qPrintable(focus)));
+            s.click(qPrintable(back));
+            QVERIFY(!shown->isVisible());
+            QVERIFY(s.get<QWidget>("GroupBox2")->isVisible());
+            for (const char* l : {"Label6", "Label9", "Label8", "Label11"})
+                QVERIFY(s.get<QWidget>(l)->isVisible());
+        }
+        QVERIFY(s.desktop.boxes.isEmpty());
+    }
+
+    void mainMenuButtonsOfListScreensEmptyTheirEditBox()
+    {
+        Session s;
+        s.start();
+        s.click("Label6");
+        QTest::keyClicks(s.get<QLineEdit>("Edit7"), "abc");
+        s.click("Button9");
+        QCOMPARE(s.get<QLineEdit>("Edit7")->text(), QString());
+        s.click("Label8");
+        QTest::keyClicks(s.get<QLineEdit>("Edit2"), "abc");
+        s.click("Button11");
+        QCOMPARE(s.get<QLineEdit>("Edit2")->text(), QString());
+    }
+
+    void closeLinkAndMenuEndTheProgram_data()
+    {
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("link") << false;
+        QTest::newRow("menu") << true;
+    }
+    void closeLinkAndMenuEndTheProgram()
+    {
+        QFETCH(bool, menu);
+        Session s;
+        s.start();
+        if (menu)
+            s.trigger("Close1");
+        else
+            s.click("Label16");
+        QVERIFY(!s.form->isVisible());
+        s.stop();
+        QVERIFY(QFile::exists(s.db()));
+        QVERIFY(QFile::exists(s.lng()));
+    }
+
+    void aPendingRecordWithAValueIsStoredWhenTheScreenOpensAgain()
+    {
+        Session s;
+        s.start();
+        s.click("Label9");
+        s.pick("DBComboBox1", "Musica");
+        s.click("Button14"); // leave: the record stays pending
+        QCOMPARE(s.store().totalCount(), 0);
+        QVERIFY(s.store().isPending());
+        s.click("Label9");
+        QCOMPARE(s.store().totalCount(), 1);
+        QCOMPARE(s.store().value(0, Field::Categoria), QString("Musica"));
+        // the screen shows the new, empty pending record
+        QCOMPARE(s.get<QComboBox>("DBComboBox1")->currentText(), QString());
+        // focus that merely passes through the controls writes nothing
+        for (const char* w : {"DBComboBox2", "DBEdit3", "DBMemo1", "DBComboBox1"})
+            s.get<QWidget>(w)->setFocus();
+        s.click("Button14");
+        s.click("Label9");
+        QCOMPARE(s.store().totalCount(), 1);
+    }
+
+    void aPendingNoteIsStoredByOpeningTheView()
+    {
+        Session s;
+        s.start();
+        s.click("Label9");
+        auto* memo = s.get<QPlainTextEdit>("DBMemo1");
+        memo->setFocus();
+        QTest::keyClicks(memo, "only a note");
+        s.click("Button14");
+        s.click("Label11");
+        QCOMPARE(s.store().totalCount(), 1);
+        QCOMPARE(s.store().value(0, Field::Note), QString("only a note"));
+        QCOMPARE(s.get<QLineEdit>("DBEdit1")->text(), QString());
+        QCOMPARE(s.get<QPlainTextEdit>("DBMemo2")->toPlainText(), QString("only a note"));
+    }
+
+    void closingNeverStoresThePendingRecord()
+    {
+        Session s;
+        s.start();
+        s.click("Label9");
+        s.pick("DBComboBox1", "Lavoro");
+        s.get<QLineEdit>("DBEdit3")->setFocus();
+        s.trigger("Close1");
+        s.stop();
+        QCOMPARE(readCatalogue(s.db()).size(), 0);
+    }
+
+    void storesLieBesideTheExecutableNotInTheCurrentDirectory()
+    {
+        Session s;
+        writeCatalogue(s.exeDir.filePath("Fascicolario.db"), {record("Beside")});
+        writeCatalogue("Fascicolario.db", {record("Current")});
+        const QByteArray inCurrent = readBytes("Fascicolario.db");
+        s.start();
+        QCOMPARE(s.store().value(0, Field::Categoria), QString("Beside"));
+        QCOMPARE(s.store().fileName(), s.db());
+        s.click("Label9");
+        s.pick("DBComboBox1", "Lavoro");
+        s.click("Button14");
+        s.click("Label11");
+        s.stop();
+        QCOMPARE(readCatalogue(s.db()).size(), 2);
+        QCOMPARE(readBytes("Fascicolario.db"), inCurrent);
+        QVERIFY(!QFile::exists("lng.cds"));
+    }
+
+    void anUnreadableStoreEndsTheProgramBeforeAnyWindow_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("catalogue") << "Fascicolario.db";
+        QTest::newRow("language") << "lng.cds";
+    }
+    void anUnreadableStoreEndsTheProgramBeforeAnyWindow()
+    {
+        QFETCH(QString, file);
+        Session s;
+        const QString path = s.exeDir.filePath(file);
+        writeBytes(path, QByteArray(4096, '\x7f'));
+        const QByteArray before = readBytes(path);
+        QCOMPARE(runFascicolario(s.desktop, s.exeDir.path()), 1);
+        QCOMPARE(s.desktop.boxes.size(), 1);
+        QCOMPARE(s.desktop.boxes[0].kind, FakeDesktop::Kind::AppError);
+        QVERIFY2(s.desktop.boxes[0].text.startsWith("Cannot read file \"" + path + "\". "),
+                 qPrintable(s.desktop.boxes[0].text));
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+        QCOMPARE(readBytes(path), before);
+        const QStringList others = QDir(s.exeDir.path()).entryList(QDir::Files);
+        QCOMPARE(others, QStringList{file});
+    }
+
+    void aMissingCategoryFileIsReportedAndNothingIsFilled()
+    {
+        Session s(QByteArray(), "Rossi\r\n");
+        TForm1& form = s.start();
+        QVERIFY(form.isVisible());
+        QCOMPARE(s.desktop.boxes.size(), 1);
+        QCOMPARE(s.desktop.boxes[0].kind, FakeDesktop::Kind::AppError);
+        QCOMPARE(s.desktop.boxes[0].text,
+                 "Cannot open file \"" + QDir::current().filePath("ctg") +
+                     "\". No such file or directory.");
+        for (const char* selector : {"DBComboBox1", "DBComboBox2"}) {
+            QCOMPARE(s.get<QComboBox>(selector)->count(), 1);
+            QCOMPARE(s.get<QComboBox>(selector)->itemText(0), QString());
+        }
+        QCOMPARE(s.get<QListWidget>("ListBox1")->count(), 0);
+        QCOMPARE(s.get<QListWidget>("ListBox2")->count(), 0);
+        // the rest of the start-up still happened
+        QVERIFY(s.get<QGroupBox>("GroupBox2")->isVisible());
+        QVERIFY(!s.get<QGroupBox>("GroupBox1")->isVisible());
+    }
+
+    void aMissingAddresseeFileStopsTheLoadingThere()
+    {
+        Session s("Zeta\r\nalfa\r\nBeta\r\n", QByteArray());
+        s.start();
+        QCOMPARE(s.desktop.boxes.size(), 1);
+        QVERIFY(s.desktop.boxes[0].text.contains("dst"));
+        auto* categories = s.get<QComboBox>("DBComboBox1");
+        QStringList items;
+        for (int i = 0; i < categories->count(); ++i)
+            items << categories->itemText(i);
+        QCOMPARE(items, (QStringList{"alfa", "Beta", "Zeta"}));
+        QCOMPARE(s.get<QComboBox>("DBComboBox2")->count(), 1);
+        QCOMPARE(s.get<QListWidget>("ListBox1")->count(), 0);
+        QCOMPARE(s.get<QListWidget>("ListBox2")->count(), 0);
+    }
+
+    void listsAreLoadedSortedWithoutRegardToCase()
+    {
+        Session s("zeta\r\nAlfa\r\nbeta\r\n", "Verdi\r\nbianchi\r\n");
+        s.start();
+        auto* box = s.get<QListWidget>("ListBox1");
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->item(i)->text();
+        QCOMPARE(items, (QStringList{"Alfa", "beta", "zeta"}));
+        QCOMPARE(s.get<QListWidget>("ListBox2")->item(0)->text(), QString("bianchi"));
+        QCOMPARE(box->currentRow(), -1);
+    }
+
+    void theLanguageIsRememberedFromRunToRun()
+    {
+        Session s;
+        s.start();
+        QVERIFY(!s.form->english());
+        QVERIFY(!s.get<QAction>("Italiano1")->isEnabled());
+        QVERIFY(s.get<QAction>("Inglese1")->isEnabled());
+        s.trigger("Inglese1");
+        QVERIFY(s.form->english());
+        QVERIFY(s.get<QAction>("Italiano1")->isEnabled());
+        QVERIFY(!s.get<QAction>("Inglese1")->isEnabled());
+        s.stop();
+
+        s.start();
+        QVERIFY(s.form->english());
+        QVERIFY(s.get<QCheckBox>("DBCheckBox1")->isChecked());
+        QVERIFY(!s.get<QCheckBox>("DBCheckBox1")->isVisible());
+        QVERIFY(s.get<QAction>("Italiano1")->isEnabled());
+        QVERIFY(!s.get<QAction>("Inglese1")->isEnabled());
+        s.trigger("Italiano1");
+        s.stop();
+
+        s.start();
+        QVERIFY(!s.form->english());
+    }
+
+    void aFailedWriteAtExitIsReportedAndTheOtherStoreStillWritten()
+    {
+        Session s;
+        writeCatalogue(s.db(), {record("Old")});
+        const QByteArray before = readBytes(s.db());
+        s.start();
+        s.click("Label9");
+        s.pick("DBComboBox1", "Lavoro");
+        s.click("Button14");
+        s.click("Label11");
+        // an interrupted write left a temporary that cannot be cleared away
+        QVERIFY(QDir(s.exeDir.path()).mkpath("Fascicolario.db.saving/x"));
+        QVERIFY(!s.form->closeStores());
+        QCOMPARE(s.desktop.boxes.size(), 1);
+        QVERIFY(s.desktop.boxes[0].text.startsWith("Cannot write file \"" + s.db() + "\"."));
+        QCOMPARE(readBytes(s.db()), before);
+        QVERIFY(QFile::exists(s.lng()));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
