@@ -187,6 +187,7 @@ void RecordStore::cancel()
     if (!m_pending)
         return;
     m_pending.reset();
+    emit discarded();
     emit currentChanged();
 }
 

@@ -66,6 +66,8 @@ signals:
     // values the user changed but did not yet write.
     void finishing();
     void currentChanged();
+    // The pending record was thrown away: edits not yet written into it go with it.
+    void discarded();
     void displayLabelChanged(Field f);
     // Row-level changes, for views over the records in view.
     void aboutToReset();

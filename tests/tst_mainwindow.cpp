@@ -1,4 +1,4 @@
-#include "FakeDesktop.h"
+#include "Session.h"
 #include "RecordStore.h"
 #include "Startup.h"
 #include "TestSupport.h"
@@ -19,66 +19,6 @@
 #include <memory>
 
 using namespace TestSupport;
-
-// A main window over a fresh executable folder, started in a fresh current directory.
-struct Session {
-    QTemporaryDir exeDir;
-    QTemporaryDir workDir;
-    FakeDesktop desktop;
-    std::unique_ptr<TForm1> form;
-
-    Session(const QByteArray& ctg = "Lavoro\r\nMusica\r\n", const QByteArray& dst = "Rossi\r\n")
-    {
-        QDir::setCurrent(workDir.path());
-        if (!ctg.isNull())
-            writeBytes("ctg", ctg);
-        if (!dst.isNull())
-            writeBytes("dst", dst);
-    }
-    TForm1& start()
-    {
-        form = std::make_unique<TForm1>(exeDir.path(), desktop);
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
-            qWarning("window not exposed");
-        return *form;
-    }
-    void stop() { form.reset(); }
-    QString db() const { return exeDir.filePath("Fascicolario.db"); }
-    QString lng() const { return exeDir.filePath("lng.cds"); }
-
-    template <typename T> T* get(const char* name) const
-    {
-        T* w = form->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no widget %s", name);
-        return w;
-    }
-    RecordStore& store() const { return *get<RecordStore>("ClientDataSet1"); }
-    void click(const char* name) const
-    {
-        QWidget* w = get<QWidget>(name);
-        QVERIFY2(w->isVisible() && w->isEnabled(), name);
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
-    }
-    void trigger(const char* action) const
-    {
-        QAction* a = get<QAction>(action);
-        QVERIFY2(a->isEnabled(), action);
-        a->trigger();
-    }
-    void pick(const char* selector, const QString& item) const
-    {
-        auto* box = get<QComboBox>(selector);
-        box->setFocus();
-        const int at = box->findText(item);
-        QVERIFY2(at >= 0, qPrintable(item));
-        // as the user does: choose with the keyboard, which reports the choice
-        box->setCurrentIndex(at == 0 ? 1 : at - 1);
-        QTest::keyClick(box, at == 0 ? Qt::Key_Up : Qt::Key_Down);
-        QCOMPARE(box->currentText(), item);
-    }
-};
 
 class TestMainWindow : public QObject {
     Q_OBJECT

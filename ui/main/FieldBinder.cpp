@@ -11,6 +11,10 @@ FieldBinder::FieldBinder(RecordStore& store, QObject* parent) : QObject(parent),
 {
     connect(&store, &RecordStore::currentChanged, this, &FieldBinder::refresh);
     connect(&store, &RecordStore::finishing, this, &FieldBinder::writeAll);
+    connect(&store, &RecordStore::discarded, this, [this] {
+        for (Binding& b : m_bindings)
+            b.modified = false;
+    });
 }
 
 void FieldBinder::add(QWidget* widget, Field f)

@@ -1,5 +1,6 @@
 // Building the four screens of the main window: their controls, places and tab order.
 #include "FieldBinder.h"
+#include "NameEdit.h"
 #include "RecordModel.h"
 #include "RecordNavigator.h"
 #include "RecordStore.h"
@@ -111,7 +112,7 @@ void TForm1::buildCategoryScreen()
     ListBox1 = listBox(FrmInsCat, "ListBox1", {30, 48, 453, 145});
     Button4 = button(FrmInsCat, "Button4", "&Delete", {295, 199, 75, 21});
     Button9 = button(FrmInsCat, "Button9", "&Main Menu", {376, 199, 107, 21});
-    Edit7 = makeChild<QLineEdit>(FrmInsCat, "Edit7", {107, 199, 182, 21});
+    Edit7 = makeChild<NameEdit>(FrmInsCat, "Edit7", {107, 199, 182, 21});
     chainTabOrder({Button3, ListBox1, Button4, Button9, Edit7});
     on(Button9, &QPushButton::clicked, &TForm1::Button9Click);
 }
@@ -122,7 +123,7 @@ void TForm1::buildAddresseeScreen()
                                       QStringLiteral("Destinatary Add"));
     Button5 = button(FrmIndDest, "Button5", "&Add", {26, 199, 75, 21});
     Button6 = button(FrmIndDest, "Button6", "&Delete", {295, 199, 75, 21});
-    Edit2 = makeChild<QLineEdit>(FrmIndDest, "Edit2", {107, 199, 178, 21});
+    Edit2 = makeChild<NameEdit>(FrmIndDest, "Edit2", {107, 199, 178, 21});
     ListBox2 = listBox(FrmIndDest, "ListBox2", {26, 16, 455, 177});
     Button11 = button(FrmIndDest, "Button11", "&Main Menu", {376, 199, 105, 21});
     chainTabOrder({Button5, Button6, Edit2, ListBox2, Button11});

@@ -4,6 +4,7 @@
 #include "FieldBinder.h"
 #include "Guard.h"
 #include "LanguageStore.h"
+#include "NameEdit.h"
 #include "NameList.h"
 #include "RecordModel.h"
 #include "RecordStore.h"
@@ -59,6 +60,7 @@ TForm1::TForm1(const QString& exeDir, Desktop& desktop, QWidget* parent)
     buildViewScreen();
     m_categories = new NameList(QStringLiteral("ctg"), ListBox1, DBComboBox1, *DataSource1);
     m_addressees = new NameList(QStringLiteral("dst"), ListBox2, DBComboBox2, *DataSource1);
+    connectCataloguing();
     resize(978, 586 + menuBar()->sizeHint().height());
 
     // The mirror follows every change of the flag and reports it as its click.

@@ -9,6 +9,7 @@ class CaptionLabel;
 class Desktop;
 class FieldBinder;
 class LanguageStore;
+class NameEdit;
 class NameList;
 class QAction;
 class QCheckBox;
@@ -60,6 +61,13 @@ public:
     void Italiano1Click();
     void Inglese1Click();
     void DBCheckBox1Click();
+    void Label15Click();
+    void Button7Click();
+    void Button2Click();
+    void Button3Click();
+    void Button5Click();
+    void Button4Click();
+    void Button6Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,6 +83,7 @@ private:
     void buildAddresseeScreen();
     void buildInsertScreen();
     void buildViewScreen();
+    void connectCataloguing();
     void setLinksVisible(bool visible);
     void setLanguage(bool english);
 
@@ -82,6 +91,8 @@ private:
     Desktop& m_desktop;
     bool m_closed = false;
     bool m_shown = false;
+    QString m_lastFile; // where the file dialog starts next
+    static constexpr int NoteLimit = 65000;
 
     // stores and bindings
     RecordStore* ClientDataSet1;
@@ -117,13 +128,13 @@ private:
     QListWidget* ListBox1;
     QPushButton* Button4;
     QPushButton* Button9;
-    QLineEdit* Edit7;
+    NameEdit* Edit7;
 
     // addressee screen
     QGroupBox* FrmIndDest;
     QPushButton* Button5;
     QPushButton* Button6;
-    QLineEdit* Edit2;
+    NameEdit* Edit2;
     QListWidget* ListBox2;
     QPushButton* Button11;
 

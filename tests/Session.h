@@ -1,0 +1,78 @@
+#pragma once
+
+#include "FakeDesktop.h"
+#include "RecordStore.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// A main window over a fresh executable folder, started in a fresh current directory.
+struct Session {
+    QTemporaryDir exeDir;
+    QTemporaryDir workDir;
+    FakeDesktop desktop;
+    std::unique_ptr<TForm1> form;
+
+    Session(const QByteArray& ctg = "Lavoro\r\nMusica\r\n", const QByteArray& dst = "Rossi\r\n")
+    {
+        QDir::setCurrent(workDir.path());
+        if (!ctg.isNull())
+            TestSupport::writeBytes("ctg", ctg);
+        if (!dst.isNull())
+            TestSupport::writeBytes("dst", dst);
+    }
+    TForm1& start()
+    {
+        form = std::make_unique<TForm1>(exeDir.path(), desktop);
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("window not exposed");
+        return *form;
+    }
+    void stop() { form.reset(); }
+    QString db() const { return exeDir.filePath("Fascicolario.db"); }
+    QString lng() const { return exeDir.filePath("lng.cds"); }
+
+    template <typename T> T* get(const char* name) const
+    {
+        T* w = form->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no widget %s", name);
+        return w;
+    }
+    RecordStore& store() const { return *get<RecordStore>("ClientDataSet1"); }
+    void click(const char* name) const
+    {
+        QWidget* w = get<QWidget>(name);
+        QVERIFY2(w->isVisible() && w->isEnabled(), name);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
+    }
+    void trigger(const char* action) const
+    {
+        QAction* a = get<QAction>(action);
+        QVERIFY2(a->isEnabled(), action);
+        a->trigger();
+    }
+    void pick(const char* selector, const QString& item) const
+    {
+        auto* box = get<QComboBox>(selector);
+        box->setFocus();
+        const int at = box->findText(item);
+        QVERIFY2(at >= 0, qPrintable(item));
+        // as the user does: open the list and click the item
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        const QRect place = view->visualRect(box->model()->index(at, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
+        QCOMPARE(box->currentText(), item);
+    }
+};
+
