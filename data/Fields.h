@@ -9,10 +9,10 @@ enum class Field { Categoria, Destinatario, Oggetto, Note, File };
 inline constexpr int FieldCount = 5;
 
 struct FieldInfo {
-    const char* name;     // column name in the file, and the name used in filter expressions
-    int width;            // characters kept when a value is written; 0 = no limit
-    int displayWidth;     // grid column width, in characters
-    const char* label;    // grid title until a language sets another
+    const char* name;  // column name in the file, and the name used in filter expressions
+    int width;         // characters kept when a value is written; 0 = no limit
+    int displayWidth;  // grid column width, in characters
+    const char* label; // grid title until a language sets another
 };
 
 inline constexpr std::array<FieldInfo, FieldCount> Fields{{
@@ -23,8 +23,14 @@ inline constexpr std::array<FieldInfo, FieldCount> Fields{{
     {"File", 150, 122, "File"},
 }};
 
-inline const FieldInfo& info(Field f) { return Fields[static_cast<int>(f)]; }
-inline int index(Field f) { return static_cast<int>(f); }
+inline const FieldInfo& info(Field f)
+{
+    return Fields[static_cast<int>(f)];
+}
+inline int index(Field f)
+{
+    return static_cast<int>(f);
+}
 
 // One record's values, in field order. An empty string is an empty (null) value.
 using Record = std::array<QString, FieldCount>;

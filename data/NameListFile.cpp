@@ -18,13 +18,28 @@ QString fullPath(const QString& fileName)
     return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
 }
 
+// Every line is decoded on its own, so a broken sequence cannot reach into the next line, and
+// a byte-order mark is text like any other (Qt's decoders drop a leading one by default).
+QString decode(QByteArrayView line)
+{
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless |
+                                                         QStringConverter::Flag::ConvertInitialBom);
+    return decoder(line);
+}
+
+// Likewise every name is encoded on its own: a broken one never spills into the next line.
+QByteArray encode(const QString& name)
+{
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    return encoder(name);
+}
+
 } // namespace
 
 QStringList parse(QByteArrayView bytes)
 {
     if (const qsizetype zero = bytes.indexOf('\0'); zero >= 0)
         bytes.truncate(zero);
-    QStringDecoder decode(QStringConverter::System);
     QStringList names;
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -43,7 +58,6 @@ QStringList parse(QByteArrayView bytes)
 
 QByteArray format(const QStringList& names)
 {
-    QStringEncoder encode(QStringConverter::System);
     QByteArray bytes;
     for (const QString& name : names) {
         bytes += encode(name);
@@ -56,9 +70,10 @@ QStringList read(const QString& fileName)
 {
     QFile file(fileName);
     if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly)) {
-        const QString reason = QFileInfo(fileName).isDir() ? QStringLiteral("It is a folder")
-                                                            : file.errorString();
-        throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(fileName), reason));
+        const QString reason =
+            QFileInfo(fileName).isDir() ? QStringLiteral("It is a folder") : file.errorString();
+        throw AppError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(fileName), reason));
     }
     return parse(file.readAll());
 }
@@ -68,8 +83,8 @@ void write(const QString& fileName, const QStringList& names)
     QSaveFile file(fileName);
     const QByteArray bytes = format(names);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw AppError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath(fileName), file.errorString()));
+        throw AppError(QStringLiteral("Cannot create file \"%1\". %2")
+                           .arg(fullPath(fileName), file.errorString()));
 }
 
 } // namespace NameListFile

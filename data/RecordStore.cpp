@@ -103,8 +103,8 @@ void RecordStore::load(const QString& path)
     while (reader.next()) {
         const quint32 category = m_categories.intern(reader.text(0));
         const quint32 addressee = m_addressees.intern(reader.text(1));
-        rows.push_back(makeRow(category, addressee, reader.text(2), reader.text(3),
-                               reader.text(4)));
+        rows.push_back(
+            makeRow(category, addressee, reader.text(2), reader.text(3), reader.text(4)));
     }
     emit aboutToReset();
     m_rows = std::move(rows);

@@ -32,51 +32,57 @@ QString sqliteReason(sqlite3* db)
 
 StoreReader::StoreReader(const QString& path, const StoreTable& table) : m_path(path)
 {
-    // The system's own reason (missing, a folder, no permission) is clearer than SQLite's.
-    const QFileInfo fi(path);
-    if (fi.isDir())
-        fail(QStringLiteral("It is a folder, not a file"));
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
-        fail(probe.errorString());
-    probe.close();
+    try {
+        // The system's own reason (missing, a folder, no permission) is clearer than SQLite's.
+        const QFileInfo fi(path);
+        if (fi.isDir())
+            fail(QStringLiteral("It is a folder, not a file"));
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly))
+            fail(probe.errorString());
+        probe.close();
 
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY,
-                        nullptr) != SQLITE_OK)
-        fail(sqliteReason(m_db));
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY,
+                            nullptr) != SQLITE_OK)
+            fail(sqliteReason(m_db));
 
-    sqlite3_stmt* info = nullptr;
-    const QByteArray infoSql = ("PRAGMA table_info(" + quoted(table.name) + ")").toUtf8();
-    if (sqlite3_prepare_v2(m_db, infoSql.constData(), -1, &info, nullptr) != SQLITE_OK)
-        fail(sqliteReason(m_db));
-    std::vector<std::pair<QString, QString>> found; // name, declared type
-    int rc;
-    while ((rc = sqlite3_step(info)) == SQLITE_ROW)
-        found.emplace_back(
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1))),
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 2))));
-    sqlite3_finalize(info);
-    if (rc != SQLITE_DONE)
-        fail(sqliteReason(m_db));
-    if (found.empty())
-        fail(QStringLiteral("It has no table \"%1\"").arg(QString::fromUtf8(table.name)));
+        sqlite3_stmt* info = nullptr;
+        const QByteArray infoSql = ("PRAGMA table_info(" + quoted(table.name) + ")").toUtf8();
+        if (sqlite3_prepare_v2(m_db, infoSql.constData(), -1, &info, nullptr) != SQLITE_OK)
+            fail(sqliteReason(m_db));
+        std::vector<std::pair<QString, QString>> found; // name, declared type
+        int rc;
+        while ((rc = sqlite3_step(info)) == SQLITE_ROW)
+            found.emplace_back(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1))),
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 2))));
+        sqlite3_finalize(info);
+        if (rc != SQLITE_DONE)
+            fail(sqliteReason(m_db));
+        if (found.empty())
+            fail(QStringLiteral("It has no table \"%1\"").arg(QString::fromUtf8(table.name)));
 
-    for (const StoreColumn& c : table.columns) {
-        const QString name = QString::fromUtf8(c.name);
-        auto it = std::find_if(found.begin(), found.end(), [&](const auto& f) {
-            return f.first.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (it == found.end())
-            fail(QStringLiteral("The field \"%1\" is missing").arg(name));
-        if (it->second.compare(QString::fromUtf8(c.type), Qt::CaseInsensitive) != 0)
-            fail(QStringLiteral("The field \"%1\" is of type \"%2\", not %3")
-                     .arg(name, it->second, QString::fromUtf8(c.type)));
+        for (const StoreColumn& c : table.columns) {
+            const QString name = QString::fromUtf8(c.name);
+            auto it = std::find_if(found.begin(), found.end(), [&](const auto& f) {
+                return f.first.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (it == found.end())
+                fail(QStringLiteral("The field \"%1\" is missing").arg(name));
+            if (it->second.compare(QString::fromUtf8(c.type), Qt::CaseInsensitive) != 0)
+                fail(QStringLiteral("The field \"%1\" is of type \"%2\", not %3")
+                         .arg(name, it->second, QString::fromUtf8(c.type)));
+        }
+
+        const QByteArray select =
+            ("SELECT " + columnList(table) + " FROM " + quoted(table.name)).toUtf8();
+        if (sqlite3_prepare_v2(m_db, select.constData(), -1, &m_rows, nullptr) != SQLITE_OK)
+            fail(sqliteReason(m_db));
+    } catch (...) {
+        sqlite3_finalize(m_rows);
+        sqlite3_close(m_db);
+        throw;
     }
-
-    const QByteArray select =
-        ("SELECT " + columnList(table) + " FROM " + quoted(table.name)).toUtf8();
-    if (sqlite3_prepare_v2(m_db, select.constData(), -1, &m_rows, nullptr) != SQLITE_OK)
-        fail(sqliteReason(m_db));
 }
 
 StoreReader::~StoreReader()
@@ -120,40 +126,52 @@ QString StoreWriter::temporaryPath(const QString& path)
 StoreWriter::StoreWriter(const QString& path, const StoreTable& table)
     : m_path(path), m_temp(temporaryPath(path))
 {
-    // What an interrupted earlier write left behind is of no use.
-    QFile::remove(m_temp);
-    {
-        // Create the file ourselves first: the system's reason for a failure is clearer.
-        QFile create(m_temp);
-        if (!create.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            fail(create.errorString());
+    // A writer that fails half-way is never fully built: clean up here, as no destructor runs.
+    try {
+        // What an interrupted earlier write left behind is of no use.
+        QFile::remove(m_temp);
+        {
+            // Create the file ourselves first: the system's reason for a failure is clearer.
+            QFile create(m_temp);
+            if (!create.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                fail(create.errorString());
+        }
+        if (sqlite3_open_v2(QFile::encodeName(m_temp).constData(), &m_db, SQLITE_OPEN_READWRITE,
+                            nullptr) != SQLITE_OK)
+            fail(sqliteReason(m_db));
+        // No journal: the temporary file is thrown away whole if anything goes wrong. FULL makes
+        // the commit wait until the data is on disk, before the rename makes it the store.
+        exec("PRAGMA journal_mode=OFF");
+        exec("PRAGMA synchronous=FULL");
+        QStringList defs;
+        QStringList marks;
+        for (const StoreColumn& c : table.columns) {
+            defs << quoted(c.name) + u' ' + QString::fromUtf8(c.type);
+            marks << QStringLiteral("?");
+        }
+        exec(("CREATE TABLE " + quoted(table.name) + " (" + defs.join(u", ") + ")").toUtf8());
+        exec("BEGIN");
+        const QByteArray insert =
+            ("INSERT INTO " + quoted(table.name) + " VALUES (" + marks.join(u", ") + ")").toUtf8();
+        if (sqlite3_prepare_v2(m_db, insert.constData(), -1, &m_insert, nullptr) != SQLITE_OK)
+            fail(sqliteReason(m_db));
+    } catch (...) {
+        discard();
+        throw;
     }
-    if (sqlite3_open_v2(QFile::encodeName(m_temp).constData(), &m_db, SQLITE_OPEN_READWRITE,
-                        nullptr) != SQLITE_OK)
-        fail(sqliteReason(m_db));
-    // No journal: the temporary file is thrown away whole if anything goes wrong. FULL makes
-    // the commit wait until the data is on disk, before the rename makes it the store.
-    exec("PRAGMA journal_mode=OFF");
-    exec("PRAGMA synchronous=FULL");
-    QStringList defs;
-    QStringList marks;
-    for (const StoreColumn& c : table.columns) {
-        defs << quoted(c.name) + u' ' + QString::fromUtf8(c.type);
-        marks << QStringLiteral("?");
-    }
-    exec(("CREATE TABLE " + quoted(table.name) + " (" + defs.join(u", ") + ")").toUtf8());
-    exec("BEGIN");
-    const QByteArray insert = ("INSERT INTO " + quoted(table.name) + " VALUES (" +
-                               marks.join(u", ") + ")")
-                                  .toUtf8();
-    if (sqlite3_prepare_v2(m_db, insert.constData(), -1, &m_insert, nullptr) != SQLITE_OK)
-        fail(sqliteReason(m_db));
 }
 
 StoreWriter::~StoreWriter()
 {
+    discard();
+}
+
+void StoreWriter::discard()
+{
     sqlite3_finalize(m_insert);
+    m_insert = nullptr;
     sqlite3_close(m_db);
+    m_db = nullptr;
     if (!m_temp.isEmpty())
         QFile::remove(m_temp);
 }
@@ -166,10 +184,9 @@ void StoreWriter::exec(const QByteArray& sql)
 
 void StoreWriter::setText(int column, QByteArrayView utf8)
 {
-    const int rc = utf8.isEmpty()
-                       ? sqlite3_bind_null(m_insert, column + 1)
-                       : sqlite3_bind_text(m_insert, column + 1, utf8.data(), int(utf8.size()),
-                                           SQLITE_STATIC);
+    const int rc = utf8.isEmpty() ? sqlite3_bind_null(m_insert, column + 1)
+                                  : sqlite3_bind_text(m_insert, column + 1, utf8.data(),
+                                                      int(utf8.size()), SQLITE_STATIC);
     if (rc != SQLITE_OK)
         fail(sqliteReason(m_db));
 }

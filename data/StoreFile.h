@@ -61,6 +61,7 @@ public:
 private:
     [[noreturn]] void fail(const QString& reason);
     void exec(const QByteArray& sql);
+    void discard();
 
     QString m_path;
     QString m_temp;

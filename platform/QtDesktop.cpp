@@ -13,6 +13,8 @@ void showBox(QMessageBox::Icon icon, const QString& caption, const QString& text
 {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("MessageBox"));
+    // Texts carry file names and user input: a name such as "<b>x" must not turn into markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -46,7 +48,8 @@ std::optional<QString> QtDesktop::openFileName(QWidget* parent, const QString& s
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+    return QDir::toNativeSeparators(
+        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
 }
 
 bool QtDesktop::openPath(const QString& path)

@@ -61,7 +61,10 @@ struct Session {
         QVERIFY2(a->isEnabled(), action);
         a->trigger();
     }
-    void pick(const char* selector, const QString& item) const
+    // Picks an item from a selector's list as the user does. The handler of a pick may change
+    // the box again, so `shown` says what it shows afterwards (the item, by default).
+    void pick(const char* selector, const QString& item,
+              std::optional<QString> shown = std::nullopt) const
     {
         auto* box = get<QComboBox>(selector);
         box->setFocus();
@@ -70,9 +73,9 @@ struct Session {
         // as the user does: open the list and click the item
         box->showPopup();
         QAbstractItemView* view = box->view();
+        view->scrollTo(box->model()->index(at, 0));
         const QRect place = view->visualRect(box->model()->index(at, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
-        QCOMPARE(box->currentText(), item);
+        QCOMPARE(box->currentText(), shown.value_or(item));
     }
 };
-

@@ -35,7 +35,8 @@ void runSql(const QString& path, const QString& sql)
 
 static QString sqlValue(const QString& v)
 {
-    return v.isEmpty() ? QStringLiteral("NULL") : u'\'' + QString(v).replace(u'\'', QStringLiteral("''")) + u'\'';
+    return v.isEmpty() ? QStringLiteral("NULL")
+                       : u'\'' + QString(v).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
 void writeCatalogue(const QString& path, const QList<Record>& records)

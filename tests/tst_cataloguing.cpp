@@ -79,19 +79,36 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no category") << true << "" << "Rossi" << "/a" << "Warning! Category box is empty"
+        QTest::newRow("no category") << true << ""
+                                     << "Rossi"
+                                     << "/a"
+                                     << "Warning! Category box is empty"
                                      << "DBComboBox1";
-        QTest::newRow("no addressee") << true << "Lavoro" << "" << "/a"
-                                      << "Warning! Addresse box is empty" << "DBComboBox2";
-        QTest::newRow("no file") << true << "Lavoro" << "Rossi" << ""
-                                 << "Warning! Insert File box is empty" << "DBEdit5";
-        QTest::newRow("nessuna categoria") << false << "" << "" << ""
-                                           << "Attenzione! Inserire una categoria" << "DBComboBox1";
-        QTest::newRow("nessun destinatario") << false << "Lavoro" << "" << "/a"
+        QTest::newRow("no addressee") << true << "Lavoro"
+                                      << ""
+                                      << "/a"
+                                      << "Warning! Addresse box is empty"
+                                      << "DBComboBox2";
+        QTest::newRow("no file") << true << "Lavoro"
+                                 << "Rossi"
+                                 << ""
+                                 << "Warning! Insert File box is empty"
+                                 << "DBEdit5";
+        QTest::newRow("nessuna categoria") << false << ""
+                                           << ""
+                                           << ""
+                                           << "Attenzione! Inserire una categoria"
+                                           << "DBComboBox1";
+        QTest::newRow("nessun destinatario") << false << "Lavoro"
+                                             << ""
+                                             << "/a"
                                              << "Attenzione! Inserire un destinatario"
                                              << "DBComboBox2";
-        QTest::newRow("nessun file") << false << "Lavoro" << "Rossi" << ""
-                                     << "Attenzione! Inserire un file" << "DBEdit5";
+        QTest::newRow("nessun file") << false << "Lavoro"
+                                     << "Rossi"
+                                     << ""
+                                     << "Attenzione! Inserire un file"
+                                     << "DBEdit5";
     }
     void saveChecksWhatIsMissing()
     {
@@ -133,9 +150,9 @@ private slots:
         s.click("Button14");
         s.stop();
         QCOMPARE(readCatalogue(s.db()),
-                 (QList<Record>{record("Lavoro", "Rossi", "second", "a note\nof two lines",
-                                       "/home/u/b.txt"),
-                                record("Musica", "Rossi", "", "", "/home/u/a.txt")}));
+                 (QList<Record>{
+                     record("Lavoro", "Rossi", "second", "a note\nof two lines", "/home/u/b.txt"),
+                     record("Musica", "Rossi", "", "", "/home/u/a.txt")}));
     }
 
     void theStoredPathIsCutToItsWidth()
@@ -214,8 +231,8 @@ private slots:
         QTest::newRow("every word") << "mario rossi" << -1 << 0 << "Mario Rossi";
         QTest::newRow("selected part only") << "mario rossi" << 6 << 5 << "mario Rossi";
         QTest::newRow("selection starts a word") << "mariorossi" << 5 << 5 << "marioRossi";
-        QTest::newRow("accented first letter stays") << QString::fromUtf8("èlena") << -1 << 0
-                                                     << QString::fromUtf8("èlena");
+        QTest::newRow("accented first letter stays")
+            << QString::fromUtf8("èlena") << -1 << 0 << QString::fromUtf8("èlena");
         QTest::newRow("after other characters") << "o'neil-x 2b" << -1 << 0 << "O'neil-x 2b";
         QTest::newRow("only blanks is a name") << "   " << -1 << 0 << "   ";
     }

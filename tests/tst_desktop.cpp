@@ -1,10 +1,158 @@
-#include <QTest>
+#include "QtDesktop.h"
+#include "TestSupport.h"
 
-class Stub : public QObject {
-    Q_OBJECT
-private slots:
-    void placeholder() {}
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+namespace {
+
+// What the user saw in a message box.
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
+    QList<QMessageBox::StandardButton> buttons;
 };
 
-QTEST_MAIN(Stub)
+QMessageBox* shownBox()
+{
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        return box;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// Waits for the box `show` opens, notes what it shows and presses its OK button.
+std::optional<SeenBox> answerBox(const std::function<void()>& show)
+{
+    std::optional<SeenBox> seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QMessageBox* box = shownBox();
+        if (!box)
+            return;
+        poll.stop();
+        seen.emplace();
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->format = box->textFormat();
+        for (QAbstractButton* b : box->buttons())
+            seen->buttons << box->standardButton(b);
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            QTest::mouseClick(ok, Qt::LeftButton);
+        if (box->isVisible()) // no OK button: close it anyway so the test can go on
+            box->done(QMessageBox::Cancel);
+    });
+    poll.start();
+    show();
+    return seen;
+}
+
+// Stands in for the system's opener of local files.
+class Opener : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+enum class Box { Message, Error, ApplicationError };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Box)
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCoreApplication::setApplicationName("Fascicolario"); }
+
+    void messageBoxes_data()
+    {
+        QTest::addColumn<Box>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QMessageBox::Icon>("icon");
+        QTest::newRow("message") << Box::Message << "Scheda salvata."
+                                 << "Fascicolario" << QMessageBox::NoIcon;
+        QTest::newRow("error message") << Box::Error << "The file doesn't exist"
+                                       << "Error" << QMessageBox::Critical;
+        QTest::newRow("application error")
+            << Box::ApplicationError << "Cannot open file \"/tmp/ctg\". Not found"
+            << "Fascicolario" << QMessageBox::Critical;
+        // A file name that looks like markup must be shown as written.
+        QTest::newRow("text that looks like markup")
+            << Box::ApplicationError << "<b>Cannot</b> open file \"/tmp/<i>x</i> & y\"."
+            << "Fascicolario" << QMessageBox::Critical;
+    }
+    void messageBoxes()
+    {
+        QFETCH(Box, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(QMessageBox::Icon, icon);
+        QtDesktop desktop;
+        const std::optional<SeenBox> seen = answerBox([&] {
+            if (kind == Box::Message)
+                desktop.message(text);
+            else if (kind == Box::Error)
+                desktop.errorMessage(text);
+            else
+                desktop.applicationError(text);
+        });
+        QVERIFY2(seen, "no message box was shown");
+        QCOMPARE(seen->title, title);
+        QCOMPARE(seen->icon, icon);
+        QCOMPARE(seen->text, text);
+        QCOMPARE(seen->format, Qt::PlainText);
+        QCOMPARE(seen->buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        QVERIFY(!shownBox());
+    }
+
+    void openPathHandsOnlyExistingFilesToTheOpener_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("missing") << "gone.txt" << false;
+        QTest::newRow("existing") << "lettera #1 100%.txt" << true;
+    }
+    void openPathHandsOnlyExistingFilesToTheOpener()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        QTemporaryDir dir;
+        const QString path = QDir::toNativeSeparators(dir.filePath(name));
+        if (exists)
+            TestSupport::writeBytes(path, "x");
+        Opener opener;
+        QDesktopServices::setUrlHandler("file", &opener, "open");
+        QtDesktop desktop;
+        const bool opened = desktop.openPath(path);
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(opened, exists);
+        if (exists) {
+            QCOMPARE(opener.opened.size(), 1);
+            QCOMPARE(QDir::toNativeSeparators(opener.opened.at(0).toLocalFile()), path);
+        } else {
+            QCOMPARE(opener.opened.size(), 0);
+        }
+    }
+};
+
+QTEST_MAIN(TestDesktop)
 #include "tst_desktop.moc"

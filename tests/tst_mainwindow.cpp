@@ -1,5 +1,5 @@
-#include "Session.h"
 #include "RecordStore.h"
+#include "Session.h"
 #include "Startup.h"
 #include "TestSupport.h"
 #include "Unit1.h"
@@ -66,14 +66,17 @@ private slots:
         QTest::addColumn<QRect>("bounds");
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QString>("back");
-        QTest::newRow("categories") << "Label6" << "FrmInsCat" << QRect(24, 77, 879, 480)
-                                    << "Edit7" << "Button9";
-        QTest::newRow("addressees") << "Label8" << "FrmIndDest" << QRect(24, 77, 879, 480)
-                                    << "Edit2" << "Button11";
-        QTest::newRow("insert") << "Label9" << "FrmIns" << QRect(24, 77, 879, 480)
-                                << "DBComboBox1" << "Button14";
-        QTest::newRow("view") << "Label11" << "GroupBox1" << QRect(8, 21, 970, 550) << QString()
-                              << "Button10";
+        QTest::newRow("categories") << "Label6"
+                                    << "FrmInsCat" << QRect(24, 77, 879, 480) << "Edit7"
+                                    << "Button9";
+        QTest::newRow("addressees") << "Label8"
+                                    << "FrmIndDest" << QRect(24, 77, 879, 480) << "Edit2"
+                                    << "Button11";
+        QTest::newRow("insert") << "Label9"
+                                << "FrmIns" << QRect(24, 77, 879, 480) << "DBComboBox1"
+                                << "Button14";
+        QTest::newRow("view") << "Label11"
+                              << "GroupBox1" << QRect(8, 21, 970, 550) << QString() << "Button10";
     }
     void linksLeadToScreensAndBack()
     {
@@ -238,9 +241,8 @@ private slots:
         QVERIFY(form.isVisible());
         QCOMPARE(s.desktop.boxes.size(), 1);
         QCOMPARE(s.desktop.boxes[0].kind, FakeDesktop::Kind::AppError);
-        QCOMPARE(s.desktop.boxes[0].text,
-                 "Cannot open file \"" + QDir::current().filePath("ctg") +
-                     "\". No such file or directory.");
+        QCOMPARE(s.desktop.boxes[0].text, "Cannot open file \"" + QDir::current().filePath("ctg") +
+                                              "\". No such file or directory.");
         for (const char* selector : {"DBComboBox1", "DBComboBox2"}) {
             QCOMPARE(s.get<QComboBox>(selector)->count(), 1);
             QCOMPARE(s.get<QComboBox>(selector)->itemText(0), QString());

@@ -57,18 +57,21 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("trailing blanks") << int(Field::Categoria) << "Lavoro   " << "Lavoro";
-        QTest::newRow("leading blanks kept") << int(Field::Oggetto) << "  a b " << "  a b";
-        QTest::newRow("only blanks") << int(Field::Oggetto) << "     " << "";
-        QTest::newRow("path cut to 150") << int(Field::File) << QString(200, u'p')
-                                         << QString(150, u'p');
-        QTest::newRow("category cut to 50") << int(Field::Categoria) << QString(60, u'c')
-                                            << QString(50, u'c');
-        QTest::newRow("cut, then trimmed") << int(Field::Destinatario)
-                                           << QString(45, u'd') + QString(10, u' ') + "x"
-                                           << QString(45, u'd');
-        QTest::newRow("note never cut") << int(Field::Note) << QString(70000, u'n')
-                                        << QString(70000, u'n');
+        QTest::newRow("trailing blanks") << int(Field::Categoria) << "Lavoro   "
+                                         << "Lavoro";
+        QTest::newRow("leading blanks kept") << int(Field::Oggetto) << "  a b "
+                                             << "  a b";
+        QTest::newRow("only blanks") << int(Field::Oggetto) << "     "
+                                     << "";
+        QTest::newRow("path cut to 150")
+            << int(Field::File) << QString(200, u'p') << QString(150, u'p');
+        QTest::newRow("category cut to 50")
+            << int(Field::Categoria) << QString(60, u'c') << QString(50, u'c');
+        QTest::newRow("cut, then trimmed")
+            << int(Field::Destinatario) << QString(45, u'd') + QString(10, u' ') + "x"
+            << QString(45, u'd');
+        QTest::newRow("note never cut")
+            << int(Field::Note) << QString(70000, u'n') << QString(70000, u'n');
     }
     void valuesAreCutAndTrimmed()
     {
@@ -92,8 +95,8 @@ private slots:
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("M*") << "[Categoria]='M*'" << QStringList{"Mare", "Musica"};
-        QTest::newRow("lower case is another letter") << "[Categoria]='m*'"
-                                                       << QStringList{"musica"};
+        QTest::newRow("lower case is another letter")
+            << "[Categoria]='m*'" << QStringList{"musica"};
         QTest::newRow("star alone is exact") << "[Categoria]='*'" << QStringList{"*"};
         QTest::newRow("doubled quote") << "[Categoria]='L''a*'" << QStringList{"L'ago"};
         QTest::newRow("like characters are literal") << "[Categoria]='%*'" << QStringList{"%x"};
@@ -330,7 +333,8 @@ private slots:
             store.close();
             QFAIL("written");
         } catch (const AppError& e) {
-            QVERIFY2(e.text().startsWith("Cannot write file \"" + path + "\"."), qPrintable(e.text()));
+            QVERIFY2(e.text().startsWith("Cannot write file \"" + path + "\"."),
+                     qPrintable(e.text()));
         }
         QCOMPARE(readBytes(path), before);
     }

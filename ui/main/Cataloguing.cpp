@@ -83,8 +83,8 @@ void TForm1::Button3Click()
 {
     capitalize(Edit7);
     if (Edit7->text().isEmpty()) {
-        m_desktop.message(tr2("The Category field must not be empty",
-                              "Il campo Categoria non dev'essere vuoto"));
+        m_desktop.message(
+            tr2("The Category field must not be empty", "Il campo Categoria non dev'essere vuoto"));
         Edit7->setFocus();
         return;
     }

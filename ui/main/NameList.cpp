@@ -8,10 +8,9 @@
 #include <QListWidget>
 #include <algorithm>
 
-NameList::NameList(QString fileName, QListWidget* listBox, QComboBox* selector,
-                   FieldBinder& binder)
-    : m_fileName(std::move(fileName)), m_listBox(listBox), m_selector(selector),
-      m_binder(binder), m_collator(makeCollator(Qt::CaseInsensitive))
+NameList::NameList(QString fileName, QListWidget* listBox, QComboBox* selector, FieldBinder& binder)
+    : m_fileName(std::move(fileName)), m_listBox(listBox), m_selector(selector), m_binder(binder),
+      m_collator(makeCollator(Qt::CaseInsensitive))
 {
 }
 

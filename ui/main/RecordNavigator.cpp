@@ -24,8 +24,10 @@ RecordNavigator::RecordNavigator(RecordStore& store, Runner run, QWidget* parent
                 [this, step] { m_run([this, step] { (m_store.*step)(); }); });
         return b;
     };
-    m_first = button("First", QStringLiteral("|\u25C0"), QStringLiteral("First"), &RecordStore::first);
-    m_prior = button("Prior", QStringLiteral("\u25C0"), QStringLiteral("Prior"), &RecordStore::prior);
+    m_first =
+        button("First", QStringLiteral("|\u25C0"), QStringLiteral("First"), &RecordStore::first);
+    m_prior =
+        button("Prior", QStringLiteral("\u25C0"), QStringLiteral("Prior"), &RecordStore::prior);
     m_next = button("Next", QStringLiteral("\u25B6"), QStringLiteral("Next"), &RecordStore::next);
     m_last = button("Last", QStringLiteral("\u25B6|"), QStringLiteral("Last"), &RecordStore::last);
     m_delete = button("Delete", QStringLiteral("\u2212"), QStringLiteral("Delete"),

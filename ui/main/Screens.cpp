@@ -149,7 +149,8 @@ void TForm1::buildInsertScreen()
     Label15 = label(FrmIns, "Label15", "Select a &File", {3, 292});
     makeLink(Label15, 0, false, true);
     Label15->setToolTip(QStringLiteral("Click here to select a file"));
-    chainTabOrder({DBComboBox1, DBComboBox2, DBEdit3, DBMemo1, Button7, Button14, Button2, DBEdit5});
+    chainTabOrder(
+        {DBComboBox1, DBComboBox2, DBEdit3, DBMemo1, Button7, Button14, Button2, DBEdit5});
 
     DataSource1->bind(DBComboBox1, Field::Categoria);
     DataSource1->bind(DBComboBox2, Field::Destinatario);
@@ -240,8 +241,8 @@ void TForm1::buildViewScreen()
         if (row < 0)
             DBGrid1->selectionModel()->clear();
         else if (DBGrid1->currentIndex().row() != row) {
-            DBGrid1->selectionModel()->setCurrentIndex(
-                at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            DBGrid1->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
             DBGrid1->scrollTo(at);
         }
     };

@@ -61,6 +61,7 @@ TForm1::TForm1(const QString& exeDir, Desktop& desktop, QWidget* parent)
     m_categories = new NameList(QStringLiteral("ctg"), ListBox1, DBComboBox1, *DataSource1);
     m_addressees = new NameList(QStringLiteral("dst"), ListBox2, DBComboBox2, *DataSource1);
     connectCataloguing();
+    connectViewing();
     resize(978, 586 + menuBar()->sizeHint().height());
 
     // The mirror follows every change of the flag and reports it as its click.
@@ -158,8 +159,8 @@ void TForm1::buildMainPanel()
     GroupBox2 = makeChild<QGroupBox>(centralWidget(), "GroupBox2", QRect(157, 126, 669, 266));
     const auto link = [this](const char* name, const char* caption, QPoint at, bool hand,
                              void (TForm1::*handler)()) {
-        auto* label = new CaptionLabel(QString::fromLatin1(name), QString::fromUtf8(caption),
-                                       GroupBox2);
+        auto* label =
+            new CaptionLabel(QString::fromLatin1(name), QString::fromUtf8(caption), GroupBox2);
         makeLink(label, 20, true, hand);
         label->move(at);
         on(label, &CaptionLabel::clicked, handler);
@@ -300,6 +301,4 @@ void TForm1::Inglese1Click()
     Italiano1->setEnabled(true);
 }
 
-void TForm1::DBCheckBox1Click()
-{
-}
+void TForm1::DBCheckBox1Click() {}

@@ -68,6 +68,13 @@ public:
     void Button5Click();
     void Button4Click();
     void Button6Click();
+    void ComboBox1Change();
+    void Label10Click();
+    void Button1Click();
+    void Button13Click();
+
+    // Runs Button13Click guarded (for the grid's double click).
+    void openCurrentFile();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -84,6 +91,8 @@ private:
     void buildInsertScreen();
     void buildViewScreen();
     void connectCataloguing();
+    void connectViewing();
+    void search(QComboBox* box, const char* field);
     void setLinksVisible(bool visible);
     void setLanguage(bool english);
 
