@@ -50,7 +50,7 @@ private slots:
         const QStringList expected{"File1", "Lingua1", "N1"};
         QStringList menus;
         for (QAction* a : s.form->menuBar()->actions())
-            menus << a->objectName();
+            menus << a->menu()->objectName();
         QCOMPARE(menus, expected);
         for (const char* item :
              {"Close1", "Italiano1", "Inglese1", "Authr1", "Fascicolarioinfo1", "Help1"})

@@ -132,7 +132,6 @@ void TForm1::buildMenu()
     const auto menu = [this](const char* name, const QString& title) {
         QMenu* m = menuBar()->addMenu(title);
         m->setObjectName(QString::fromLatin1(name));
-        m->menuAction()->setObjectName(QString::fromLatin1(name));
         return m;
     };
     const auto item = [this](QMenu* m, const char* name, const QString& text,
@@ -188,6 +187,7 @@ void TForm1::FormCreate()
     ClientDataSet2->setFileName(dir.filePath(QStringLiteral("lng.cds")));
     Italiano1->setEnabled(english());
     Inglese1->setEnabled(!english());
+    applyCaptions(CaptionTable::Group::StartUp);
 
     setLinksVisible(true);
     for (QWidget* screen : {static_cast<QWidget*>(FrmInsCat), static_cast<QWidget*>(FrmIns),
@@ -209,6 +209,7 @@ void TForm1::Label6Click()
     setLinksVisible(false);
     FrmInsCat->setGeometry(ScreenBounds);
     Edit7->setFocus();
+    applyCaptions(CaptionTable::Group::CategoryScreen);
 }
 
 void TForm1::Label8Click()
@@ -218,6 +219,7 @@ void TForm1::Label8Click()
     setLinksVisible(false);
     FrmIndDest->setGeometry(ScreenBounds);
     Edit2->setFocus();
+    applyCaptions(CaptionTable::Group::AddresseeScreen);
 }
 
 void TForm1::Label9Click()
@@ -228,6 +230,7 @@ void TForm1::Label9Click()
     ClientDataSet1->insert();
     DBComboBox1->setFocus();
     FrmIns->setGeometry(ScreenBounds);
+    applyCaptions(CaptionTable::Group::InsertScreen);
 }
 
 void TForm1::Label11Click()
@@ -237,6 +240,7 @@ void TForm1::Label11Click()
     setLinksVisible(false);
     GroupBox1->setGeometry(ViewBounds);
     ClientDataSet1->first();
+    applyCaptions(CaptionTable::Group::ViewScreen);
 }
 
 void TForm1::Button9Click()
@@ -301,4 +305,7 @@ void TForm1::Inglese1Click()
     Italiano1->setEnabled(true);
 }
 
-void TForm1::DBCheckBox1Click() {}
+void TForm1::DBCheckBox1Click()
+{
+    applyCaptions(CaptionTable::Group::Whole);
+}

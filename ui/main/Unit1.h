@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptionTable.h"
 #include "Guard.h"
 
 #include <QMainWindow>
@@ -93,6 +94,8 @@ private:
     void connectCataloguing();
     void connectViewing();
     void search(QComboBox* box, const char* field);
+    void applyCaptions(CaptionTable::Group group);
+    void applyCaption(const CaptionTable::Row& row);
     void setLinksVisible(bool visible);
     void setLanguage(bool english);
 

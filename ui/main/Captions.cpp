@@ -1,0 +1,48 @@
+// Putting the caption table's texts on the main window's controls.
+#include "CaptionTable.h"
+#include "RecordStore.h"
+#include "Unit1.h"
+#include "Widgets.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+
+void TForm1::applyCaptions(CaptionTable::Group group)
+{
+    for (const CaptionTable::Row* row : CaptionTable::group(group))
+        applyCaption(*row);
+}
+
+void TForm1::applyCaption(const CaptionTable::Row& row)
+{
+    using CaptionTable::Property;
+    const QString text = tr2(row.english, row.italian);
+    const QString name = QString::fromLatin1(row.object);
+
+    if (row.property == Property::DisplayLabel) {
+        const QString field = name.mid(ClientDataSet1->objectName().size());
+        for (int i = 0; i < FieldCount; ++i)
+            if (field == QLatin1String(Fields[i].name))
+                ClientDataSet1->setDisplayLabel(Field(i), text);
+        return;
+    }
+    if (auto* action = findChild<QAction*>(name)) {
+        action->setText(text);
+    } else if (auto* menu = findChild<QMenu*>(name)) {
+        menu->setTitle(text);
+    } else if (auto* widget = findChild<QWidget*>(name)) {
+        if (row.property == Property::Hint)
+            widget->setToolTip(text);
+        else if (auto* label = qobject_cast<CaptionLabel*>(widget))
+            label->setCaption(text);
+        else if (auto* box = qobject_cast<QGroupBox*>(widget))
+            box->setTitle(text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            button->setText(text);
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            edit->setText(text);
+    }
+}
