@@ -1,0 +1,38 @@
+#include "Unit3.h"
+
+#include "Desktop.h"
+#include "InfoParts.h"
+#include "Widgets.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QUrl>
+
+TFrmAutore::TFrmAutore(Desktop& desktop) : m_desktop(desktop)
+{
+    InfoParts::setUpWindow(this, "FrmAutore", QStringLiteral("Autor Info"), {370, 206});
+    Panel1 = makeChild<QFrame>(this, "Panel1", QRect(72, 19, 233, 150));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Label1 = new CaptionLabel(QStringLiteral("Label1"), InfoParts::AuthorName, Panel1);
+    Label1->move(16, 24);
+    Label2 = new CaptionLabel(QStringLiteral("Label2"), QString(), Panel1);
+    Label2->move(16, 55);
+    Label3 = new CaptionLabel(QStringLiteral("Label3"), QString(), Panel1);
+    Label3->move(16, 88);
+    makeLink(Label3, 16, true, true);
+    OKButton = InfoParts::addOkButton(this, {141, 175, 77, 27});
+    setLanguage(true);
+    connect(Label3, &CaptionLabel::clicked, this, &TFrmAutore::Label3Click);
+}
+
+void TFrmAutore::setLanguage(bool english)
+{
+    Label2->setCaption(InfoParts::rightsLine(english, false));
+    Label3->setCaption(english ? QStringLiteral("Send me an e-mail")
+                               : QStringLiteral("Inviami un'e-mail"));
+}
+
+void TFrmAutore::Label3Click()
+{
+    m_desktop.openUrl(QUrl(QLatin1String("mailto:") + InfoParts::AuthorMail));
+}

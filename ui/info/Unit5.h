@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+
+// The guide in Italian, the same content as the English one.
+class TForm5 final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TForm5)
+
+public:
+    TForm5();
+
+    QPlainTextEdit* Memo1;
+    QPushButton* OKButton;
+};
