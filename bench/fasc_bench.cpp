@@ -96,10 +96,9 @@ void makeCatalogue(const QString& path, int n)
                 note << word(rng, 1, 9);
             const QString file = QStringLiteral("/home/user/Documenti/%1/%2/%3.pdf")
                                      .arg(word(rng, 6, 10), word(rng, 8, 12), word(rng, 8, 14));
-            const QByteArray values[] = {categories[pickCategory(rng)].toUtf8(),
-                                         addressees[pickAddressee(rng)].toUtf8(),
-                                         subject.join(u' ').left(50).toUtf8(),
-                                         note.join(u' ').toUtf8(), file.toUtf8()};
+            const QByteArray values[] = {
+                categories[pickCategory(rng)].toUtf8(), addressees[pickAddressee(rng)].toUtf8(),
+                subject.join(u' ').left(50).toUtf8(), note.join(u' ').toUtf8(), file.toUtf8()};
             for (int c = 0; c < 5; ++c)
                 writer.setText(c, values[c]);
             writer.addRow();
@@ -188,8 +187,8 @@ qint64 loadResidentBytes(const QString& path)
 struct Figures {
     int n = 0;
     qint64 fileSize = 0;
-    double load = 0, sqliteSortedScan = 0, save = 0, sqliteVacuumInto = 0, filter = 0,
-           insert = 0, remove = 0, window = 0;
+    double load = 0, sqliteSortedScan = 0, save = 0, sqliteVacuumInto = 0, filter = 0, insert = 0,
+           remove = 0, window = 0;
     qint64 rss = 0;
 };
 
@@ -208,31 +207,35 @@ Figures measure(int n, int reps)
         return seconds([&] { store.open(path); });
     });
 
-    RecordStore store;
-    store.open(path);
-    const QString copy = dir.filePath(QStringLiteral("copy.db"));
-    f.save = medianOf(reps, [&] { return seconds([&] { store.save(copy); }); });
-    f.sqliteVacuumInto =
-        medianOf(reps, [&] { return seconds([&] { sqliteVacuumInto(path, copy); }); });
-    f.filter = medianOf(reps, [&] {
-        return seconds([&] {
-            store.setFilter(QStringLiteral("[Categoria]='M*'"));
-            store.setFiltered(true);
-            store.setFiltered(false);
+    {
+        // Operations on a loaded catalogue; it is gone again before the window is measured, as
+        // at start-up no other catalogue is in memory.
+        RecordStore store;
+        store.open(path);
+        const QString copy = dir.filePath(QStringLiteral("copy.db"));
+        f.save = medianOf(reps, [&] { return seconds([&] { store.save(copy); }); });
+        f.sqliteVacuumInto =
+            medianOf(reps, [&] { return seconds([&] { sqliteVacuumInto(path, copy); }); });
+        f.filter = medianOf(reps, [&] {
+            return seconds([&] {
+                store.setFilter(QStringLiteral("[Categoria]='M*'"));
+                store.setFiltered(true);
+                store.setFiltered(false);
+            });
         });
-    });
-    std::vector<double> inserts, removes;
-    for (int i = 0; i < std::max(reps, 5); ++i) {
-        inserts.push_back(seconds([&] {
-            store.insert();
-            store.setPendingValue(Field::Categoria, QStringLiteral("Mmmm"));
-            store.setPendingValue(Field::File, QStringLiteral("/a/new/file.txt"));
-            store.post();
-        }));
-        removes.push_back(seconds([&] { store.deleteCurrent(); }));
+        std::vector<double> inserts, removes;
+        for (int i = 0; i < std::max(reps, 5); ++i) {
+            inserts.push_back(seconds([&] {
+                store.insert();
+                store.setPendingValue(Field::Categoria, QStringLiteral("Mmmm"));
+                store.setPendingValue(Field::File, QStringLiteral("/a/new/file.txt"));
+                store.post();
+            }));
+            removes.push_back(seconds([&] { store.deleteCurrent(); }));
+        }
+        f.insert = median(inserts);
+        f.remove = median(removes);
     }
-    f.insert = median(inserts);
-    f.remove = median(removes);
 
     f.window = medianOf(reps, [&] {
         QTemporaryDir work;
@@ -260,16 +263,11 @@ Figures measure(int n, int reps)
 
 QJsonObject toJson(const Figures& f)
 {
-    return {{"n", f.n},
-            {"file_size", f.fileSize},
-            {"load", f.load},
-            {"sqlite_sorted_scan", f.sqliteSortedScan},
-            {"save", f.save},
-            {"sqlite_vacuum_into", f.sqliteVacuumInto},
-            {"filter", f.filter},
-            {"insert", f.insert},
-            {"delete", f.remove},
-            {"window", f.window},
+    return {{"n", f.n},           {"file_size", f.fileSize},
+            {"load", f.load},     {"sqlite_sorted_scan", f.sqliteSortedScan},
+            {"save", f.save},     {"sqlite_vacuum_into", f.sqliteVacuumInto},
+            {"filter", f.filter}, {"insert", f.insert},
+            {"delete", f.remove}, {"window", f.window},
             {"rss", f.rss}};
 }
 
@@ -305,7 +303,9 @@ void print(const std::vector<Figures>& all)
                    .arg(mb(f.rss), 8);
     out << "\nratios (target):\n";
     for (const Figures& f : all) {
-        const auto r = [](double a, double b) { return QString::number(b > 0 ? a / b : 0, 'f', 3); };
+        const auto r = [](double a, double b) {
+            return QString::number(b > 0 ? a / b : 0, 'f', 3);
+        };
         out << QStringLiteral("N=%1: load/scan %2 (<=1.0)  save/vacuum %3 (<=1.5)  filter/load %4 "
                               "(<=0.05)  insert/load %5 (<=0.01)  delete/load %6 (<=0.01)  "
                               "window/load %7 (<=1.2)  rss/file %8 (<=1.5)\n")
@@ -317,7 +317,9 @@ void print(const std::vector<Figures>& all)
     for (size_t i = 1; i < all.size(); ++i) {
         const Figures& a = all[i - 1];
         const Figures& b = all[i];
-        const auto g = [](double x, double y) { return QString::number(x > 0 ? y / x : 0, 'f', 1); };
+        const auto g = [](double x, double y) {
+            return QString::number(x > 0 ? y / x : 0, 'f', 1);
+        };
         out << QStringLiteral("growth %1 -> %2: load %3  save %4  filter %5  insert %6  delete %7  "
                               "window %8  rss %9 (<=12 for 100000 -> 1000000)\n")
                    .arg(a.n)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeDesktop.h"
+#include "InfoWindows.h"
 #include "RecordStore.h"
 #include "TestSupport.h"
 #include "Unit1.h"
@@ -20,6 +21,7 @@ struct Session {
     QTemporaryDir workDir;
     FakeDesktop desktop;
     std::unique_ptr<TForm1> form;
+    InfoWindows info;
 
     Session(const QByteArray& ctg = "Lavoro\r\nMusica\r\n", const QByteArray& dst = "Rossi\r\n")
     {
@@ -32,12 +34,18 @@ struct Session {
     TForm1& start()
     {
         form = std::make_unique<TForm1>(exeDir.path(), desktop);
+        info = createInfoWindows(desktop);
+        form->setInfoWindows(&info);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("window not exposed");
         return *form;
     }
-    void stop() { form.reset(); }
+    void stop()
+    {
+        form.reset();
+        info = {};
+    }
     QString db() const { return exeDir.filePath("Fascicolario.db"); }
     QString lng() const { return exeDir.filePath("lng.cds"); }
 

@@ -16,9 +16,28 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using namespace TestSupport;
+
+// Triggers a menu item that shows a window modally; answers the window with its OK button and
+// returns "objectName: title" of the window shown, plus its mail link's text when it has one.
+static QString showModally(Session& s, const char* action)
+{
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        seen = w->objectName() + ": " + w->windowTitle();
+        if (auto* link = w->findChild<QLabel*>("Label3"))
+            seen += " / " + link->text();
+        QTest::mouseClick(w->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+    });
+    s.trigger(action);
+    return seen;
+}
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -326,6 +345,22 @@ private slots:
         QVERIFY(s.desktop.boxes[0].text.startsWith("Cannot write file \"" + s.db() + "\"."));
         QCOMPARE(readBytes(s.db()), before);
         QVERIFY(QFile::exists(s.lng()));
+    }
+
+    void informationWindowsFollowTheLanguage()
+    {
+        Session s;
+        s.start();
+        s.click("Label11"); // any screen: the window returns to it
+        QCOMPARE(showModally(s, "Help1"), QString("Form5: Guida"));
+        QCOMPARE(showModally(s, "Authr1"), QString("FrmAutore: Autor Info / Inviami un'e-mail"));
+        QCOMPARE(showModally(s, "Fascicolarioinfo1"), QString("FrmInfoSw: Fascicolario info"));
+        s.trigger("Inglese1");
+        QCOMPARE(showModally(s, "Help1"), QString("Form4: Guide"));
+        QCOMPARE(showModally(s, "Authr1"), QString("FrmAutore: Autor Info / Send me an e-mail"));
+        QVERIFY(s.get<QWidget>("GroupBox1")->isVisible());
+        QVERIFY(!s.get<QWidget>("GroupBox2")->isVisible());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 };
 

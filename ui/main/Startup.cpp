@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Guard.h"
+#include "InfoWindows.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -16,8 +17,11 @@ int runFascicolario(Desktop& desktop, const QString& exeDir)
         desktop.applicationError(errorBoxText(e.text()));
         return 1;
     }
+    InfoWindows info = createInfoWindows(desktop);
+    form->setInfoWindows(&info);
     form->show();
     const int status = QApplication::exec();
     const bool saved = form->closeStores();
+    form->setInfoWindows(nullptr);
     return status != 0 ? status : (saved ? 0 : 1);
 }

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "FieldBinder.h"
 #include "Guard.h"
+#include "InfoWindows.h"
 #include "LanguageStore.h"
 #include "NameEdit.h"
 #include "NameList.h"
@@ -138,8 +139,7 @@ void TForm1::buildMenu()
                              void (TForm1::*handler)()) {
         QAction* a = m->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
-        if (handler)
-            on(a, &QAction::triggered, handler);
+        on(a, &QAction::triggered, handler);
         return a;
     };
     File1 = menu("File1", QStringLiteral("&File"));
@@ -148,9 +148,9 @@ void TForm1::buildMenu()
     Italiano1 = item(Lingua1, "Italiano1", QStringLiteral("Italiano"), &TForm1::Italiano1Click);
     Inglese1 = item(Lingua1, "Inglese1", QStringLiteral("Inglese"), &TForm1::Inglese1Click);
     N1 = menu("N1", QStringLiteral("&?"));
-    Authr1 = item(N1, "Authr1", QStringLiteral("&Author info"), nullptr);
-    Fascicolarioinfo1 = item(N1, "Fascicolarioinfo1", QString(), nullptr);
-    Help1 = item(N1, "Help1", QStringLiteral("Help"), nullptr);
+    Authr1 = item(N1, "Authr1", QStringLiteral("&Author info"), &TForm1::Authr1Click);
+    Fascicolarioinfo1 = item(N1, "Fascicolarioinfo1", QString(), &TForm1::Fascicolarioinfo1Click);
+    Help1 = item(N1, "Help1", QStringLiteral("Help"), &TForm1::Help1Click);
 }
 
 void TForm1::buildMainPanel()
@@ -308,4 +308,30 @@ void TForm1::Inglese1Click()
 void TForm1::DBCheckBox1Click()
 {
     applyCaptions(CaptionTable::Group::Whole);
+}
+
+// ---- information windows ----
+
+void TForm1::Help1Click()
+{
+    if (!m_info)
+        return;
+    if (english())
+        m_info->form4->exec();
+    else
+        m_info->form5->exec();
+}
+
+void TForm1::Authr1Click()
+{
+    if (!m_info)
+        return;
+    m_info->autore->setLanguage(english());
+    m_info->autore->exec();
+}
+
+void TForm1::Fascicolarioinfo1Click()
+{
+    if (m_info)
+        m_info->infoSw->exec();
 }

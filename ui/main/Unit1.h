@@ -9,6 +9,7 @@
 class CaptionLabel;
 class Desktop;
 class FieldBinder;
+struct InfoWindows;
 class LanguageStore;
 class NameEdit;
 class NameList;
@@ -44,6 +45,9 @@ public:
     // Runs once; the destructor calls it when nobody did.
     bool closeStores();
 
+    // The information windows the "?" menu shows; they live as long as the application.
+    void setInfoWindows(InfoWindows* windows) { m_info = windows; }
+
     // The current language, as the hidden mirror of the language flag shows it.
     bool english() const;
 
@@ -62,6 +66,9 @@ public:
     void Italiano1Click();
     void Inglese1Click();
     void DBCheckBox1Click();
+    void Help1Click();
+    void Authr1Click();
+    void Fascicolarioinfo1Click();
     void Label15Click();
     void Button7Click();
     void Button2Click();
@@ -103,6 +110,7 @@ private:
     Desktop& m_desktop;
     bool m_closed = false;
     bool m_shown = false;
+    InfoWindows* m_info = nullptr;
     QString m_lastFile; // where the file dialog starts next
     static constexpr int NoteLimit = 65000;
 
