@@ -1,3 +1,4 @@
+#include "Fonts.h"
 #include "QtDesktop.h"
 #include "Startup.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // The title of the program's message boxes and task-bar button.
     QApplication::setApplicationName(QStringLiteral("Fascicolario"));
+    useLayoutFonts();
     QtDesktop desktop;
     return runFascicolario(desktop, QApplication::applicationDirPath());
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need on Debian 12, when it is missing.
 set -euo pipefail
-packages=(cmake g++ make qt6-base-dev libgl-dev libsqlite3-dev xdg-utils fonts-dejavu-core)
+packages=(cmake g++ make qt6-base-dev libgl-dev libsqlite3-dev xdg-utils fonts-dejavu-core fonts-wine)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Takes screenshots of the real program under Xvfb: the main panel, the insert screen and the
+# view screen, in Italian and in English, over a small sample catalogue.
+#   bash tools/screenshots.sh [OUTDIR]     (default: docs/screenshots)
+# Needs: xvfb, xdotool, imagemagick (installed here when missing and running as root).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$(cd "$root" && mkdir -p "${1:-docs/screenshots}" && cd "${1:-docs/screenshots}" && pwd)"
+exe="$root/build/app/Fascicolario"
+[ -x "$exe" ] || bash "$root/tools/build.sh"
+for tool in Xvfb xdotool import; do
+    if ! command -v "$tool" >/dev/null; then
+        [ "$(id -u)" -eq 0 ] || { echo "needs xvfb, xdotool and imagemagick" >&2; exit 1; }
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq xvfb xdotool imagemagick >/dev/null
+    fi
+done
+
+work=$(mktemp -d)
+trap 'kill "${app:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+cp "$exe" "$work/Fascicolario"
+printf 'Contratti\r\nFatture\r\nMare\r\nMusica\r\nViaggi\r\n' >"$work/ctg"
+printf 'Banca Rossi\r\nComune di Pisa\r\nLaura Bianchi\r\nStudio Verdi\r\n' >"$work/dst"
+python3 - "$work/Fascicolario.db" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("CREATE TABLE records (Categoria TEXT, Destinatario TEXT, Oggetto TEXT, Note TEXT, File TEXT)")
+rows = [
+    ("Contratti", "Studio Verdi", "Affitto ufficio 2026", "Rinnovo annuale, scade a marzo", "/home/laura/Documenti/contratti/affitto-2026.pdf"),
+    ("Fatture", "Banca Rossi", "Estratto conto novembre", None, "/home/laura/Documenti/banca/estratto-2026-11.pdf"),
+    ("Fatture", "Comune di Pisa", "TARI 2026", "Pagata il 12/10", "/home/laura/Documenti/tasse/tari-2026.pdf"),
+    ("Mare", "Laura Bianchi", "Foto Elba", "Agosto, settimana al mare", "/home/laura/Immagini/elba-2026"),
+    ("Musica", "Laura Bianchi", "Concerto di Natale", "Programma e biglietti", "/home/laura/Musica/natale.ogg"),
+    ("Viaggi", "Studio Verdi", "Biglietti treno Roma", None, "/home/laura/Documenti/viaggi/roma.pdf"),
+]
+db.executemany("INSERT INTO records VALUES (?,?,?,?,?)", rows)
+db.commit()
+PY
+
+fifo="$work/display"
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+xvfb=$!
+read -r num <"$fifo"
+export DISPLAY=":$num" QT_QPA_PLATFORM=xcb
+
+# Clicks at a point of the main window's client area (below the menu bar).
+click() {
+    local win x y menu
+    win=$(xdotool search --name '^Fascicolario$' | head -n 1)
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    menu=$((HEIGHT - 586))
+    xdotool mousemove --window "$win" $(( $1 )) $(( $2 + menu )) click 1
+    sleep 0.7
+}
+shot() { import -window root "$out/$1.png"; }
+
+for lang in it en; do
+    # the language the program remembers from its last run
+    python3 -c 'import sqlite3,sys; d=sqlite3.connect(sys.argv[1]); d.execute("DROP TABLE IF EXISTS language"); d.execute("CREATE TABLE language (\"1\" TEXT, \"2\" INTEGER)"); d.execute("INSERT INTO language VALUES (NULL, ?)", (int(sys.argv[2]),)); d.commit()' "$work/lng.cds" "$([ "$lang" = en ] && echo 1 || echo 0)"
+    (cd "$work" && exec ./Fascicolario) >/dev/null 2>&1 &
+    app=$!
+    sleep 2
+    shot "main-$lang"
+    click $((157 + 14 + 20)) $((126 + 81 + 10))   # Label9: insert screen
+    shot "insert-$lang"
+    xdotool key alt+m alt+p 2>/dev/null || true        # back through the main-menu button
+    sleep 0.5
+    kill "$app"; wait "$app" 2>/dev/null || true
+    (cd "$work" && exec ./Fascicolario) >/dev/null 2>&1 &
+    app=$!
+    sleep 2
+    click $((157 + 354 + 20)) $((126 + 78 + 10))  # Label11: view screen
+    shot "view-$lang"
+    kill "$app"; wait "$app" 2>/dev/null || true
+done
+echo "screenshots in $out"
