@@ -1,20 +1,29 @@
 #include "FakeDesktop.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QWidget>
+
+static int windowsShown()
+{
+    int n = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        n += w->isVisible() ? 1 : 0;
+    return n;
+}
 
 void FakeDesktop::message(const QString& text)
 {
-    boxes.append({Kind::Message, QGuiApplication::applicationDisplayName(), text});
+    boxes.append({Kind::Message, QGuiApplication::applicationDisplayName(), text, windowsShown()});
 }
 
 void FakeDesktop::errorMessage(const QString& text)
 {
-    boxes.append({Kind::Error, QStringLiteral("Error"), text});
+    boxes.append({Kind::Error, QStringLiteral("Error"), text, windowsShown()});
 }
 
 void FakeDesktop::applicationError(const QString& text)
 {
-    boxes.append({Kind::AppError, QGuiApplication::applicationDisplayName(), text});
+    boxes.append({Kind::AppError, QGuiApplication::applicationDisplayName(), text, windowsShown()});
 }
 
 std::optional<QString> FakeDesktop::openFileName(QWidget*, const QString& start)

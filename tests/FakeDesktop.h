@@ -15,6 +15,7 @@ public:
         Kind kind;
         QString caption;
         QString text;
+        int windowsShown; // top-level windows visible when the box appeared
     };
 
     void message(const QString& text) override;

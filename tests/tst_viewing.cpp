@@ -238,6 +238,45 @@ private slots:
         for (const char* f : {"pwned", "pwned2", "pwned3"})
             QVERIFY(!QFile::exists(f));
     }
+
+    void searchTextsAreTakenLiterally_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("star") << "*" << QStringList{"*Star"};
+        QTest::newRow("brackets") << "[a" << QStringList{"[a]x"};
+        QTest::newRow("percent") << "100%" << QStringList{"100%"};
+        QTest::newRow("underscore") << "a_" << QStringList{"a_b"};
+        QTest::newRow("quote") << "O'" << QStringList{"O'Brien"};
+        QTest::newRow("accented capital")
+            << QString::fromUtf8("È") << QStringList{QString::fromUtf8("Èlite")};
+        QTest::newRow("accented small is another letter")
+            << QString::fromUtf8("è") << QStringList{};
+    }
+    void searchTextsAreTakenLiterally()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        Session s;
+        QList<Record> records;
+        for (const char* c :
+             {"*Star", "[a]x", "100%", "a_b", "aXb", "O'Brien", "\u00c8lite", "Elite"})
+            records << record(QString::fromUtf8(c));
+        openView(s, true, records);
+        auto* box = s.get<QComboBox>("ComboBox1");
+        box->setFocus();
+        for (const QChar c : typed) // as typed on a keyboard, one character at a time
+            QTest::sendKeyEvent(QTest::Click, box->lineEdit(), Qt::Key_unknown, QString(c), {});
+        QCOMPARE(box->currentText(), typed);
+        if (found.isEmpty()) {
+            QCOMPARE(s.desktop.boxes.size(), int(typed.size()));
+            QCOMPARE(s.desktop.boxes.last().text, typed + " not found  ");
+            QCOMPARE(shownCategories(s).size(), records.size());
+        } else {
+            QVERIFY(s.desktop.boxes.isEmpty() || s.desktop.boxes.size() < typed.size());
+            QCOMPARE(shownCategories(s), found);
+        }
+    }
 };
 
 QTEST_MAIN(TestViewing)
