@@ -50,6 +50,10 @@ private slots:
         Session s;
         TForm1& form = s.start();
         QCOMPARE(form.windowTitle(), QString("Fascicolario"));
+        QVERIFY(!form.windowIcon().pixmap(32, 32).isNull());
+        for (QWidget* info : {static_cast<QWidget*>(s.info.form4.get()),
+                              static_cast<QWidget*>(s.info.autore.get())})
+            QVERIFY(!info->windowIcon().pixmap(32, 32).isNull());
         QCOMPARE(form.centralWidget()->size(), QSize(978, 586));
         QVERIFY(s.get<QGroupBox>("GroupBox2")->isVisible());
         for (const char* screen : {"FrmInsCat", "FrmIndDest", "FrmIns", "GroupBox1"})

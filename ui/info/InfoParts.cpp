@@ -22,6 +22,7 @@ void setUpWindow(QDialog* window, const char* name, const QString& title, QSize 
 {
     window->setObjectName(QString::fromLatin1(name));
     window->setWindowTitle(title);
+    window->setWindowIcon(appIcon());
     window->setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                            Qt::WindowCloseButtonHint);
     QFont font(QStringLiteral("Tahoma"));

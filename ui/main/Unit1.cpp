@@ -33,6 +33,7 @@ TForm1::TForm1(const QString& exeDir, Desktop& desktop, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Fascicolario"));
+    setWindowIcon(appIcon());
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);

@@ -62,3 +62,11 @@ void makeLink(QLabel* label, int pixelSize, bool underline, bool handCursor)
     if (auto* caption = qobject_cast<CaptionLabel*>(label))
         caption->setCaption(caption->text());
 }
+
+QIcon appIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/fascicolario-%1.png").arg(size), QSize(size, size));
+    return icon;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QLabel>
 #include <QRect>
 
@@ -39,3 +40,6 @@ W* makeChild(QWidget* parent, const char* name, QRect bounds, Args&&... args)
 // Turns a label into a link: bold (and underlined, for the main panel's), in the active
 // caption colour, optionally with the hand cursor.
 void makeLink(QLabel* label, int pixelSize, bool underline, bool handCursor);
+
+// The program's icon, in every size it is drawn at.
+QIcon appIcon();
