@@ -23,6 +23,17 @@ QString columnList(const StoreTable& table)
     return names.join(u", ");
 }
 
+// SQLite keeps memory statistics behind a global mutex by default; the program never reads
+// them. This must happen before SQLite starts, so it is done on the first open.
+void configureSqlite()
+{
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
 QString sqliteReason(sqlite3* db)
 {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
@@ -42,8 +53,9 @@ StoreReader::StoreReader(const QString& path, const StoreTable& table) : m_path(
             fail(probe.errorString());
         probe.close();
 
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY,
-                            nullptr) != SQLITE_OK)
+        configureSqlite();
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             fail(sqliteReason(m_db));
 
         sqlite3_stmt* info = nullptr;
@@ -136,13 +148,16 @@ StoreWriter::StoreWriter(const QString& path, const StoreTable& table)
             if (!create.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 fail(create.errorString());
         }
-        if (sqlite3_open_v2(QFile::encodeName(m_temp).constData(), &m_db, SQLITE_OPEN_READWRITE,
-                            nullptr) != SQLITE_OK)
+        configureSqlite();
+        if (sqlite3_open_v2(QFile::encodeName(m_temp).constData(), &m_db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             fail(sqliteReason(m_db));
         // No journal: the temporary file is thrown away whole if anything goes wrong. FULL makes
         // the commit wait until the data is on disk, before the rename makes it the store.
         exec("PRAGMA journal_mode=OFF");
         exec("PRAGMA synchronous=FULL");
+        exec("PRAGMA locking_mode=EXCLUSIVE");
+        exec("PRAGMA cache_size=-32768");
         QStringList defs;
         QStringList marks;
         for (const StoreColumn& c : table.columns) {

@@ -52,7 +52,7 @@ click() {
     xdotool mousemove --window "$win" $(( $1 )) $(( $2 + menu )) click 1
     sleep 0.7
 }
-shot() { import -window root "$out/$1.png"; }
+shot() { import -window "$(xdotool search --name '^Fascicolario$' | head -n 1)" "$out/$1.png"; }
 
 for lang in it en; do
     # the language the program remembers from its last run
