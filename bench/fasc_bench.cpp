@@ -34,6 +34,7 @@ public:
     {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
     }
+    bool confirm(const QString&) override { return false; }
     std::optional<QString> openFileName(QWidget*, const QString&) override { return {}; }
     bool openPath(const QString&) override { return false; }
     bool openUrl(const QUrl&) override { return false; }

@@ -20,11 +20,15 @@ QString fullPath(const QString& fileName)
 
 // Every line is decoded on its own, so a broken sequence cannot reach into the next line, and
 // a byte-order mark is text like any other (Qt's decoders drop a leading one by default).
+// A line that is not valid in the system's code page (say a list written on Windows, read
+// where the code page is UTF-8) is taken byte for byte as Latin-1: every letter survives the
+// next rewrite, instead of becoming a replacement character.
 QString decode(QByteArrayView line)
 {
     QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless |
                                                          QStringConverter::Flag::ConvertInitialBom);
-    return decoder(line);
+    const QString text = decoder(line);
+    return decoder.hasError() ? QString::fromLatin1(line) : text;
 }
 
 // Likewise every name is encoded on its own: a broken one never spills into the next line.

@@ -19,6 +19,8 @@ public:
     virtual void errorMessage(const QString& text) = 0;
     // The application's error box: the application's title as caption, error icon.
     virtual void applicationError(const QString& text) = 0;
+    // A question: the application's title as caption, Yes and No buttons; true for Yes.
+    virtual bool confirm(const QString& text) = 0;
 
     // Asks for a file name, starting on `start` (and its folder); nothing when cancelled.
     // The named file need not exist. Never changes the current directory.

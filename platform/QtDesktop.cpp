@@ -35,6 +35,16 @@ void QtDesktop::applicationError(const QString& text)
     showBox(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text);
 }
 
+bool QtDesktop::confirm(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<QString> QtDesktop::openFileName(QWidget* parent, const QString& start)
 {
     QFileDialog dialog(parent);

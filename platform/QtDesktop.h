@@ -8,6 +8,7 @@ public:
     void message(const QString& text) override;
     void errorMessage(const QString& text) override;
     void applicationError(const QString& text) override;
+    bool confirm(const QString& text) override;
     std::optional<QString> openFileName(QWidget* parent, const QString& start) override;
     bool openPath(const QString& path) override;
     bool openUrl(const QUrl& url) override;

@@ -26,6 +26,12 @@ void FakeDesktop::applicationError(const QString& text)
     boxes.append({Kind::AppError, QGuiApplication::applicationDisplayName(), text, windowsShown()});
 }
 
+bool FakeDesktop::confirm(const QString& text)
+{
+    boxes.append({Kind::Question, QGuiApplication::applicationDisplayName(), text, windowsShown()});
+    return !confirmAnswers.isEmpty() && confirmAnswers.dequeue();
+}
+
 std::optional<QString> FakeDesktop::openFileName(QWidget*, const QString& start)
 {
     dialogStarts << start;

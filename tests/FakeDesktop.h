@@ -10,7 +10,7 @@
 // and the opener from a script.
 class FakeDesktop final : public Desktop {
 public:
-    enum class Kind { Message, Error, AppError };
+    enum class Kind { Message, Error, AppError, Question };
     struct Box {
         Kind kind;
         QString caption;
@@ -21,6 +21,7 @@ public:
     void message(const QString& text) override;
     void errorMessage(const QString& text) override;
     void applicationError(const QString& text) override;
+    bool confirm(const QString& text) override;
     std::optional<QString> openFileName(QWidget* parent, const QString& start) override;
     bool openPath(const QString& path) override;
     bool openUrl(const QUrl& url) override;
@@ -29,6 +30,8 @@ public:
     QList<Box> boxes;
     QList<Box> takeBoxes() { return std::exchange(boxes, {}); }
 
+    // The next answers to questions (No when none is left).
+    QQueue<bool> confirmAnswers;
     // The next answers of the file dialog: a name, or nothing for Cancel.
     QQueue<std::optional<QString>> fileAnswers;
     QStringList dialogStarts; // where each dialog started

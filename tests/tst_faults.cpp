@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <unistd.h>
 
 using namespace TestSupport;
@@ -272,6 +273,43 @@ private slots:
         QVERIFY(holder(next));
         next.kill();
         next.waitForFinished();
+    }
+
+    void aLockLeftOnAnotherComputerIsTakenOverOnlyWhenTheUserSaysSo_data()
+    {
+        QTest::addColumn<bool>("takeOver");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void aLockLeftOnAnotherComputerIsTakenOverOnlyWhenTheUserSaysSo()
+    {
+        QFETCH(bool, takeOver);
+        Session s;
+        writeCatalogue(s.db(), {record("Old")});
+        const QString lock = s.exeDir.filePath("Fascicolario.lock");
+        // as the program leaves it when the stick is pulled out on another computer
+        writeBytes(lock, "4242\nFascicolario\nother-computer\n");
+        const QByteArray db = readBytes(s.db());
+        s.desktop.confirmAnswers.enqueue(takeOver);
+        if (takeOver)
+            QTimer::singleShot(0, [] { QApplication::closeAllWindows(); });
+
+        QCOMPARE(runFascicolario(s.desktop, s.exeDir.path()), takeOver ? 0 : 1);
+
+        QCOMPARE(s.desktop.boxes.size(), 1);
+        const FakeDesktop::Box box = s.desktop.boxes[0];
+        QCOMPARE(box.kind, FakeDesktop::Kind::Question);
+        QCOMPARE(box.windowsShown, 0);
+        QVERIFY2(box.text.contains("\"other-computer\"") && box.text.contains(lock),
+                 qPrintable(box.text));
+        if (takeOver) {
+            QVERIFY(!QFile::exists(lock)); // taken over, and let go at the end
+            QVERIFY(QFile::exists(s.lng()));
+        } else {
+            QCOMPARE(readBytes(lock), QByteArray("4242\nFascicolario\nother-computer\n"));
+            QCOMPARE(readBytes(s.db()), db);
+            QVERIFY(!QFile::exists(s.lng()));
+        }
     }
 };
 

@@ -75,6 +75,12 @@ private slots:
         for (QAction* a : s.form->menuBar()->actions())
             menus << a->menu()->objectName();
         QCOMPARE(menus, expected);
+        QCOMPARE(s.form->menuBar()->objectName(), QString("MainMenu1"));
+        for (const char* name :
+             {"ClientDataSet1", "DataSource1", "ClientDataSet2", "DataSource2",
+              "ClientDataSet1Categoria", "ClientDataSet1Destinatario", "ClientDataSet1Oggetto",
+              "ClientDataSet1Note", "ClientDataSet1File"})
+            s.get<QObject>(name);
         for (const char* item :
              {"Close1", "Italiano1", "Inglese1", "Authr1", "Fascicolarioinfo1", "Help1"})
             s.get<QAction>(item);

@@ -100,9 +100,13 @@ private slots:
         row("byte-order mark alone", "\xEF\xBB\xBF", {QStringLiteral(u"\uFEFF")}, true);
         row("UTF-8 letters", "Caff\xC3\xA8\r\nAttivit\xC3\xA0 \xE2\x82\xAC\r\n",
             {QStringLiteral(u"Caff\u00E8"), QStringLiteral(u"Attivit\u00E0 \u20AC")}, true);
-        // Each line is decoded on its own: a broken sequence never joins the next line.
-        row("broken sequence ends at its line", "a\xC3\r\n\xA9z\r\n",
-            {QStringLiteral(u"a\uFFFD"), QStringLiteral(u"\uFFFDz")}, true);
+        // Each line is decoded on its own: a broken sequence never joins the next line, and a
+        // line that is not UTF-8 keeps its letters (read as Latin-1) instead of losing them.
+        row("broken sequence ends at its line", "a\xC3\r\n\xA9z\r\nok \xC3\xA8",
+            {QStringLiteral(u"a\u00C3"), QStringLiteral(u"\u00A9z"), QStringLiteral(u"ok \u00E8")},
+            true);
+        row("a list written in Windows-1252", "Caff\xE8\r\nCitt\xE0\r\n",
+            {QStringLiteral(u"Caff\u00E8"), QStringLiteral(u"Citt\u00E0")}, true);
     }
     void readsNamesFromBytes()
     {

@@ -277,6 +277,34 @@ private slots:
             QCOMPARE(shownCategories(s), found);
         }
     }
+
+    void returnInASearchBoxSearchesNothingMore_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("lower-case letter by category") << "ComboBox1"
+                                                       << "m" << 1;
+        QTest::newRow("letter by addressee") << "ComboBox2"
+                                             << "R" << 0;
+    }
+    void returnInASearchBoxSearchesNothingMore()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(int, messages);
+        Session s;
+        openView(s, true,
+                 {record("Mare", "Rossi"), record("Musica", "Verdi"), record("Lavoro", "Russo")});
+        auto* combo = s.get<QComboBox>(qPrintable(box));
+        QTest::keyClicks(combo, typed);
+        const QStringList shown = shownCategories(s);
+        QTest::keyClick(combo, Qt::Key_Return);
+        QTest::keyClick(combo, Qt::Key_Enter);
+        QCOMPARE(s.desktop.boxes.size(), messages);
+        QCOMPARE(combo->currentText(), typed);
+        QCOMPARE(shownCategories(s), shown);
+    }
 };
 
 QTEST_MAIN(TestViewing)

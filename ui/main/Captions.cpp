@@ -1,6 +1,7 @@
 // Putting the caption table's texts on the main window's controls.
 #include "CaptionTable.h"
 #include "RecordStore.h"
+#include "StoreField.h"
 #include "Unit1.h"
 #include "Widgets.h"
 
@@ -23,13 +24,9 @@ void TForm1::applyCaption(const CaptionTable::Row& row)
     const QString name = QString::fromLatin1(row.object);
 
     if (row.property == Property::DisplayLabel) {
-        const QString field = name.mid(ClientDataSet1->objectName().size());
-        for (int i = 0; i < FieldCount; ++i)
-            if (field == QLatin1String(Fields[i].name))
-                ClientDataSet1->setDisplayLabel(Field(i), text);
-        return;
-    }
-    if (auto* action = findChild<QAction*>(name)) {
+        if (auto* field = ClientDataSet1->findChild<StoreField*>(name))
+            field->setDisplayLabel(text);
+    } else if (auto* action = findChild<QAction*>(name)) {
         action->setText(text);
     } else if (auto* menu = findChild<QMenu*>(name)) {
         menu->setTitle(text);

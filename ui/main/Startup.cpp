@@ -9,9 +9,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
+#include <QSysInfo>
 #include <memory>
 
 namespace {
+
+const QString LockFileName = QStringLiteral("Fascicolario.lock");
 
 // The language the catalogue's folder remembers; Italian when it cannot be told.
 bool rememberedEnglish(const QDir& dir)
@@ -25,6 +28,37 @@ bool rememberedEnglish(const QDir& dir)
     }
 }
 
+// Takes the catalogue's lock. A copy running here keeps the catalogue to itself. A lock made on
+// another computer cannot be checked from here (the stick may have been pulled out while the
+// program ran there): the user decides whether to take it over.
+bool takeLock(QLockFile& lock, const QDir& dir, Desktop& desktop)
+{
+    if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError)
+        return true;
+    const bool english = rememberedEnglish(dir);
+    const QString folder = QDir::toNativeSeparators(dir.absolutePath());
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock.getLockInfo(&pid, &host, &application) && !host.isEmpty() &&
+        host != QSysInfo::machineHostName()) {
+        const QString question =
+            english ? QStringLiteral("The catalogue in \"%1\" is marked as open on the computer "
+                                     "\"%2\" (file \"%3\"). If it is no longer open there, open "
+                                     "it here?")
+                    : QStringLiteral("Il catalogo in \"%1\" risulta aperto sul computer \"%2\" "
+                                     "(file \"%3\"). Se là non è più aperto, aprirlo qui?");
+        const QString lockName = QDir::toNativeSeparators(dir.filePath(LockFileName));
+        return desktop.confirm(question.arg(folder, host, lockName)) &&
+               lock.removeStaleLockFile() && lock.tryLock(0);
+    }
+    desktop.message(
+        english
+            ? QStringLiteral("Fascicolario is already open on the catalogue in \"%1\".").arg(folder)
+            : QStringLiteral("Fascicolario è già aperto sul catalogo in \"%1\".").arg(folder));
+    return false;
+}
+
 } // namespace
 
 int runFascicolario(Desktop& desktop, const QString& exeDir)
@@ -34,17 +68,10 @@ int runFascicolario(Desktop& desktop, const QString& exeDir)
     // that died is taken over. A folder where no lock can be made (a write-protected stick)
     // is used without one.
     const QDir dir(exeDir);
-    QLockFile lock(dir.filePath(QStringLiteral("Fascicolario.lock")));
+    QLockFile lock(dir.filePath(LockFileName));
     lock.setStaleLockTime(0); // stale only when its process is gone, however old
-    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
-        const QString folder = QDir::toNativeSeparators(dir.absolutePath());
-        desktop.message(
-            rememberedEnglish(dir)
-                ? QStringLiteral("Fascicolario is already open on the catalogue in \"%1\".")
-                      .arg(folder)
-                : QStringLiteral("Fascicolario è già aperto sul catalogo in \"%1\".").arg(folder));
+    if (!takeLock(lock, dir, desktop))
         return 1;
-    }
 
     std::unique_ptr<TForm1> form;
     try {

@@ -9,6 +9,7 @@
 #include "NameList.h"
 #include "RecordModel.h"
 #include "RecordStore.h"
+#include "StoreField.h"
 #include "Widgets.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@ TForm1::TForm1(const QString& exeDir, Desktop& desktop, QWidget* parent)
 
     ClientDataSet1 = new RecordStore(this);
     ClientDataSet1->setObjectName(QStringLiteral("ClientDataSet1"));
+    for (int i = 0; i < FieldCount; ++i)
+        new StoreField(*ClientDataSet1, Field(i));
     m_records = new RecordModel(*ClientDataSet1, this);
     DataSource1 = new FieldBinder(*ClientDataSet1, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
@@ -60,14 +63,19 @@ TForm1::TForm1(const QString& exeDir, Desktop& desktop, QWidget* parent)
     buildAddresseeScreen();
     buildInsertScreen();
     buildViewScreen();
-    m_categories = new NameList(QStringLiteral("ctg"), ListBox1, DBComboBox1, *DataSource1);
-    m_addressees = new NameList(QStringLiteral("dst"), ListBox2, DBComboBox2, *DataSource1);
+    m_categories =
+        std::make_unique<NameList>(QStringLiteral("ctg"), ListBox1, DBComboBox1, *DataSource1);
+    m_addressees =
+        std::make_unique<NameList>(QStringLiteral("dst"), ListBox2, DBComboBox2, *DataSource1);
     connectCataloguing();
     connectViewing();
     resize(978, 586 + menuBar()->sizeHint().height());
 
-    // The mirror follows every change of the flag and reports it as its click.
-    connect(ClientDataSet2, &LanguageStore::changed, this, [this](bool english) {
+    // The binding of the mirror: it follows every change of the flag and reports it as its
+    // click.
+    auto* DataSource2 = new QObject(this);
+    DataSource2->setObjectName(QStringLiteral("DataSource2"));
+    connect(ClientDataSet2, &LanguageStore::changed, DataSource2, [this](bool english) {
         if (DBCheckBox1->isChecked() == english)
             return;
         DBCheckBox1->setChecked(english);
@@ -83,8 +91,6 @@ TForm1::TForm1(const QString& exeDir, Desktop& desktop, QWidget* parent)
 TForm1::~TForm1()
 {
     closeStores();
-    delete m_categories;
-    delete m_addressees;
 }
 
 QString TForm1::tr2(const char* english, const char* italian) const
@@ -131,6 +137,7 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::buildMenu()
 {
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     const auto menu = [this](const char* name, const QString& title) {
         QMenu* m = menuBar()->addMenu(title);
         m->setObjectName(QString::fromLatin1(name));

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 
 class CaptionLabel;
 class Desktop;
@@ -120,8 +121,8 @@ private:
     FieldBinder* DataSource1;
     LanguageStore* ClientDataSet2;
     QCheckBox* DBCheckBox1;
-    NameList* m_categories = nullptr;
-    NameList* m_addressees = nullptr;
+    std::unique_ptr<NameList> m_categories;
+    std::unique_ptr<NameList> m_addressees;
 
     // menu
     QMenu* File1;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -53,6 +54,24 @@ private:
     TForm1* m_form;
 };
 
+// Return in a search box does nothing: the search already ran when the text changed, and the
+// combo box would otherwise take Return for a pick of the matching letter.
+class IgnoreReturn final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return event->type() == QEvent::KeyPress;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void TForm1::connectViewing()
 {
     on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
@@ -63,6 +82,11 @@ void TForm1::connectViewing()
     on(ComboBox1->lineEdit(), &QLineEdit::textEdited, &TForm1::ComboBox1Change);
     on(ComboBox2, &QComboBox::activated, &TForm1::Label10Click);
     on(ComboBox2->lineEdit(), &QLineEdit::textEdited, &TForm1::Label10Click);
+    auto* ignoreReturn = new IgnoreReturn(this);
+    for (QComboBox* box : {ComboBox1, ComboBox2}) {
+        box->installEventFilter(ignoreReturn);
+        box->lineEdit()->installEventFilter(ignoreReturn);
+    }
     auto* doubleClick = new GridDoubleClick(this, DBGrid1);
     for (QWidget* w : {DBGrid1->viewport(), DBGrid1->horizontalHeader()->viewport(),
                        DBGrid1->verticalHeader()->viewport()})

@@ -1,0 +1,19 @@
+#include "StoreField.h"
+
+#include "RecordStore.h"
+
+StoreField::StoreField(RecordStore& store, Field field)
+    : QObject(&store), m_store(store), m_field(field)
+{
+    setObjectName(store.objectName() + QLatin1String(info(field).name));
+}
+
+QString StoreField::displayLabel() const
+{
+    return m_store.displayLabel(m_field);
+}
+
+void StoreField::setDisplayLabel(const QString& label)
+{
+    m_store.setDisplayLabel(m_field, label);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Fields.h"
+
+#include <QObject>
+
+class RecordStore;
+
+// One field of the catalogue as an object of its own, named as the main window knows it
+// (ClientDataSet1Categoria, …): its display label is the title of its grid column.
+class StoreField final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StoreField)
+    Q_PROPERTY(QString displayLabel READ displayLabel WRITE setDisplayLabel)
+
+public:
+    StoreField(RecordStore& store, Field field); // a child of the store
+
+    Field field() const { return m_field; }
+    QString displayLabel() const;
+    void setDisplayLabel(const QString& label);
+
+private:
+    RecordStore& m_store;
+    Field m_field;
+};
