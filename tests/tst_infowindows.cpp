@@ -10,23 +10,42 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWindow>
 
-// The four information windows: how they are built, how OK closes them, and the author
-// window's language and mail link.
+#include <functional>
+
+// The four information windows: how they are built, how they close and with what result, that
+// the window system alone places them, and the author window's language and mail link.
 class TestInfoWindows : public QObject {
     Q_OBJECT
 
     FakeDesktop m_desktop;
     InfoWindows m_windows;
 
-    QDialog* window(const QString& name) const
+    static QList<InfoWindow*> all(const InfoWindows& windows)
     {
-        for (QDialog* w :
-             std::initializer_list<QDialog*>{m_windows.autore.get(), m_windows.infoSw.get(),
-                                             m_windows.form4.get(), m_windows.form5.get()})
+        return {windows.autore.get(), windows.infoSw.get(), windows.form4.get(),
+                windows.form5.get()};
+    }
+    static InfoWindow* window(const InfoWindows& windows, const QString& name)
+    {
+        for (InfoWindow* w : all(windows))
             if (w->objectName() == name)
                 return w;
         qFatal("no window %s", qPrintable(name));
+    }
+    InfoWindow* window(const QString& name) const { return window(m_windows, name); }
+
+    // Runs the window modally; `whileShown` runs once it is up and must close it. Should it
+    // not, the window is rejected after five seconds so that the test fails instead of hanging.
+    static int run(InfoWindow* w, const std::function<void()>& whileShown)
+    {
+        QTimer::singleShot(0, w, whileShown);
+        QTimer wayOut;
+        wayOut.setSingleShot(true);
+        connect(&wayOut, &QTimer::timeout, w, &InfoWindow::reject);
+        wayOut.start(5000);
+        return w->exec();
     }
     template <typename T> static T* child(QWidget* parent, const char* name)
     {
@@ -35,7 +54,7 @@ class TestInfoWindows : public QObject {
             qFatal("no widget %s in %s", name, qPrintable(parent->objectName()));
         return w;
     }
-    static QStringList lines(QDialog* w)
+    static QStringList lines(QWidget* w)
     {
         return child<QPlainTextEdit>(w, "Memo1")->toPlainText().split(QLatin1Char('\n'));
     }
@@ -64,14 +83,16 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QSize, size);
         QFETCH(QRect, ok);
-        QDialog* w = window(name);
+        InfoWindow* w = window(name);
         QVERIFY(w->isWindow());
         QVERIFY(!w->parentWidget());
         QVERIFY(!w->isVisible());
         QCOMPARE(w->windowTitle(), title);
         QCOMPARE(w->size(), size);
+        QCOMPARE(w->windowType(), Qt::Dialog);
         QVERIFY(w->windowFlags().testFlags(Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                                            Qt::WindowCloseButtonHint));
+        QCOMPARE(w->windowModality(), Qt::ApplicationModal);
         QCOMPARE(w->font().family(), QString("Tahoma"));
         QCOMPARE(w->font().pixelSize(), 11);
 
@@ -135,62 +156,159 @@ private slots:
         QCOMPARE(child<CaptionLabel>(info, "Label1")->pos(), QPoint(8, 8));
         const QString terms = child<QPlainTextEdit>(info, "Memo1")->toPlainText();
         QVERIFY(terms.startsWith("ITALIAN AND ENGLISH INFO"));
-        QCOMPARE(terms.count(InfoParts::AuthorName), 2);
-        QVERIFY(terms.contains("Tutti i diritti riservati"));
-        QVERIFY(terms.contains("All rights reserved"));
-        QVERIFY(!terms.contains(QLatin1Char('%')));
+        const QString italian = InfoParts::rightsLine(false);
+        const QString english = InfoParts::rightsLine(true);
+        QVERIFY(!italian.isEmpty() && !english.isEmpty());
+        // each rights line closes its own language's part
+        const qsizetype englishPart = terms.indexOf("--- ENGLISH ---");
+        QVERIFY(englishPart > 0);
+        QCOMPARE(terms.left(englishPart).trimmed().section('\n', -1), italian);
+        QCOMPARE(terms.trimmed().section('\n', -1), english);
     }
 
-    void okClosesTheRunningWindow_data()
+    void closingGivesItsResult_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("byKey");
-        for (const char* name : {"Form4", "Form5", "FrmAutore", "FrmInfoSw"}) {
-            QTest::addRow("%s click", name) << name << false;
-            QTest::addRow("%s Enter", name) << name << true;
-        }
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("result");
+        const QList<std::pair<const char*, int>> ways{
+            {"click OK", InfoWindow::Accepted},
+            {"Return", InfoWindow::Accepted},
+            {"Return in memo", InfoWindow::Accepted},
+            {"keypad Enter in memo", InfoWindow::Accepted},
+            {"Escape", InfoWindow::Rejected},
+            {"title bar", InfoWindow::Rejected},
+            {"hidden", InfoWindow::Rejected}};
+        for (const char* name : {"Form4", "Form5", "FrmAutore", "FrmInfoSw"})
+            for (const auto& [how, result] : ways)
+                if (!QByteArray(how).contains("memo") || QByteArray(name) != "FrmAutore")
+                    QTest::addRow("%s %s", name, how) << name << how << result;
     }
-    void okClosesTheRunningWindow()
+    void closingGivesItsResult()
     {
         QFETCH(QString, name);
-        QFETCH(bool, byKey);
-        QDialog* w = window(name);
-        QTimer::singleShot(0, w, [w, byKey] {
-            if (byKey)
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
-                                Qt::Key_Return);
-            else
+        QFETCH(QString, how);
+        QFETCH(int, result);
+        InfoWindow* w = window(name);
+        QWidget* modal = nullptr;
+        const int got = run(w, [&] {
+            modal = QApplication::activeModalWidget();
+            auto* memo = w->findChild<QPlainTextEdit*>("Memo1");
+            if (memo)
+                memo->setFocus();
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+            if (how == "click OK")
                 QTest::mouseClick(child<QPushButton>(w, "OKButton"), Qt::LeftButton);
+            else if (how == "Return")
+                QTest::keyClick(focus, Qt::Key_Return);
+            else if (how == "Return in memo")
+                QTest::keyClick(memo, Qt::Key_Return);
+            else if (how == "keypad Enter in memo")
+                QTest::keyClick(memo, Qt::Key_Enter, Qt::KeypadModifier);
+            else if (how == "Escape")
+                QTest::keyClick(focus, Qt::Key_Escape);
+            else if (how == "title bar")
+                w->close();
+            else if (how == "hidden")
+                w->hide();
         });
-        QTimer wayOut; // should OK do nothing, the test fails instead of hanging
-        wayOut.setSingleShot(true);
-        connect(&wayOut, &QTimer::timeout, w, &QDialog::reject);
-        wayOut.start(5000);
-        QCOMPARE(w->exec(), int(QDialog::Accepted));
+        QCOMPARE(modal, w);
+        QCOMPARE(got, result);
         QVERIFY(!w->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The window system places a new window; the program must not, not even by centring it.
+    // On the offscreen platform nothing moves a window unless told to, so a window the test
+    // did not move must never have been given a position.
+    void programNeverPlacesTheWindows()
+    {
+        const InfoWindows fresh = createInfoWindows(m_desktop);
+        for (InfoWindow* w : all(fresh)) {
+            const QSize size = w->size();
+            QVERIFY2(!w->testAttribute(Qt::WA_Moved), qPrintable(w->objectName()));
+            bool movedWhileShown = true;
+            QSize sizeShown;
+            QCOMPARE(run(w,
+                         [&] {
+                             movedWhileShown = w->testAttribute(Qt::WA_Moved);
+                             sizeShown = w->size();
+                             w->accept();
+                         }),
+                     int(InfoWindow::Accepted));
+            QVERIFY2(!movedWhileShown, qPrintable(w->objectName()));
+            QVERIFY2(!w->testAttribute(Qt::WA_Moved), qPrintable(w->objectName()));
+            QCOMPARE(sizeShown, size);
+            QCOMPARE(w->size(), size);
+        }
+    }
+
+    // Moved by the window system (as by the user dragging it), a window comes back where it was
+    // left the next time it is shown.
+    void windowsKeepTheirPlaceBetweenShowings_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("guide") << "Form4" << QPoint(37, 151);
+        QTest::newRow("guida") << "Form5" << QPoint(5, 9);
+        QTest::newRow("author") << "FrmAutore" << QPoint(412, 288);
+        QTest::newRow("info") << "FrmInfoSw" << QPoint(123, 45);
+    }
+    void windowsKeepTheirPlaceBetweenShowings()
+    {
+        QFETCH(QString, name);
+        QFETCH(QPoint, place);
+        const InfoWindows fresh = createInfoWindows(m_desktop);
+        InfoWindow* w = window(fresh, name);
+        const QSize size = w->size();
+        QPoint left;
+        run(w, [&] {
+            w->windowHandle()->setPosition(place);
+            QCoreApplication::processEvents();
+            left = w->pos();
+            w->accept();
+        });
+        QCOMPARE(w->geometry(), QRect(place, size));
+        for (int showing = 2; showing <= 3; ++showing) {
+            QPoint shownAt;
+            QRect geometry;
+            run(w, [&] {
+                QCoreApplication::processEvents();
+                shownAt = w->pos();
+                geometry = w->geometry();
+                w->accept();
+            });
+            QCOMPARE(shownAt, left);
+            QCOMPARE(geometry, QRect(place, size));
+        }
+        QVERIFY(!w->testAttribute(Qt::WA_Moved));
     }
 
     void authorWindowFollowsTheLanguage_data()
     {
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("link");
-        QTest::addColumn<QString>("rights");
-        QTest::newRow("italian") << false << "Inviami un'e-mail"
-                                 << "Tutti i diritti riservati";
-        QTest::newRow("english") << true << "Send me an e-mail"
-                                 << "All rights reserved";
+        QTest::newRow("italian") << false << "Inviami un'e-mail";
+        QTest::newRow("english") << true << "Send me an e-mail";
     }
     void authorWindowFollowsTheLanguage()
     {
         QFETCH(bool, english);
         QFETCH(QString, link);
-        QFETCH(QString, rights);
         TFrmAutore& w = *m_windows.autore;
         w.setLanguage(!english);
         w.setLanguage(english);
         QCOMPARE(w.Label3->text(), link);
-        QVERIFY(w.Label2->text().contains(rights));
-        QCOMPARE(w.Label1->text(), QString(InfoParts::AuthorName));
+        // the rights line without the author, whom Label1 names; cut short only if too long
+        const QString rights =
+            InfoParts::withoutName(InfoParts::rightsLine(english), InfoParts::authorName());
+        if (w.Label2->toolTip().isEmpty()) {
+            QCOMPARE(w.Label2->text(), InfoParts::asCaption(rights));
+        } else {
+            QCOMPARE(w.Label2->toolTip(), InfoParts::rightsLine(english));
+            QVERIFY(w.Label2->text().endsWith(QChar(0x2026)));
+        }
+        QCOMPARE(w.Label1->text(), InfoParts::asCaption(InfoParts::authorName()));
         QCOMPARE(w.Panel1->geometry(), QRect(72, 19, 233, 150));
         const QList<std::pair<CaptionLabel*, QPoint>> labels{
             {w.Label1, {16, 24}}, {w.Label2, {16, 55}}, {w.Label3, {16, 88}}};
@@ -214,7 +332,36 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::mouseClick(w.Label3, Qt::LeftButton);
         w.hide();
-        QCOMPARE(m_desktop.opened, QStringList{QString("mailto:") + InfoParts::AuthorMail});
+        QCOMPARE(m_desktop.opened, QStringList{QString("mailto:") + InfoParts::authorMail()});
+    }
+
+    void rightsLineLeavesOutTheName_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("between year and rights") << "© 2026 Studio Esempio. All rights reserved"
+                                                 << "Studio Esempio"
+                                                 << "© 2026 All rights reserved";
+        QTest::newRow("first, with a comma") << "Studio Esempio, tutti i diritti riservati"
+                                             << "Studio Esempio"
+                                             << "tutti i diritti riservati";
+        QTest::newRow("last") << "© 2026 Studio Esempio"
+                              << "Studio Esempio"
+                              << "© 2026";
+        QTest::newRow("not named") << "© 2026 All rights reserved"
+                                   << "Studio Esempio"
+                                   << "© 2026 All rights reserved";
+        QTest::newRow("no name") << "© 2026 All rights reserved"
+                                 << ""
+                                 << "© 2026 All rights reserved";
+    }
+    void rightsLineLeavesOutTheName()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, name);
+        QFETCH(QString, left);
+        QCOMPARE(InfoParts::withoutName(line, name), left);
     }
 };
 

@@ -1,30 +1,53 @@
 #include "InfoParts.h"
 
+#include "InfoSettings.h"
+#include "InfoWindow.h"
 #include "Widgets.h"
 
-#include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 
 namespace InfoParts {
 
-QString rightsLine(bool english, bool withAuthor)
+QString authorName()
 {
-    QString line = QStringLiteral("© 2026 ");
-    if (withAuthor)
-        line += AuthorName + QLatin1String(". ");
-    return line + (english ? QStringLiteral("All rights reserved")
-                           : QStringLiteral("Tutti i diritti riservati"));
+    return QString::fromUtf8(InfoSettings::AuthorName);
 }
 
-void setUpWindow(QDialog* window, const char* name, const QString& title, QSize clientSize)
+QString authorMail()
+{
+    return QString::fromUtf8(InfoSettings::AuthorMail);
+}
+
+QString rightsLine(bool english)
+{
+    return QString::fromUtf8(english ? InfoSettings::RightsEnglish : InfoSettings::RightsItalian);
+}
+
+QString withoutName(const QString& line, const QString& name)
+{
+    const qsizetype at = name.isEmpty() ? -1 : line.indexOf(name);
+    if (at < 0)
+        return line;
+    qsizetype end = at + name.size();
+    while (end < line.size() && QStringView(u".,;:").contains(line[end]))
+        ++end;
+    const QString before = line.left(at).trimmed();
+    const QString after = line.mid(end).trimmed();
+    return before.isEmpty() || after.isEmpty() ? before + after : before + QLatin1Char(' ') + after;
+}
+
+QString asCaption(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+void setUpWindow(InfoWindow* window, const char* name, const QString& title, QSize clientSize)
 {
     window->setObjectName(QString::fromLatin1(name));
     window->setWindowTitle(title);
     window->setWindowIcon(appIcon());
-    window->setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                           Qt::WindowCloseButtonHint);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     window->setFont(font);
@@ -34,7 +57,7 @@ void setUpWindow(QDialog* window, const char* name, const QString& title, QSize 
     window->resize(clientSize);
 }
 
-QPushButton* addOkButton(QDialog* window, QRect bounds)
+QPushButton* addOkButton(InfoWindow* window, QRect bounds)
 {
     auto* button = makeChild<QPushButton>(window, "OKButton", bounds,
                                           window->style()->standardIcon(QStyle::SP_DialogOkButton),
@@ -47,7 +70,7 @@ QPushButton* addOkButton(QDialog* window, QRect bounds)
     palette.setColor(QPalette::ButtonText, Qt::black);
     button->setPalette(palette);
     button->setDefault(true);
-    QObject::connect(button, &QPushButton::clicked, window, &QDialog::accept);
+    QObject::connect(button, &QPushButton::clicked, window, &InfoWindow::accept);
     return button;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QLatin1String>
 #include <QRect>
 #include <QSize>
 #include <QString>
 
-class QDialog;
+class InfoWindow;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -14,19 +13,25 @@ class QWidget;
 // OK button that closes a window and the read-only text box.
 namespace InfoParts {
 
-// The author as the windows name them. The address is a placeholder, to be replaced by the
-// maintainers' own before a release.
-inline constexpr QLatin1String AuthorName("Fascicolario team");
-inline constexpr QLatin1String AuthorMail("fascicolario@example.org");
+// The author and the rights lines as the build settings give them (FASC_AUTHOR_NAME,
+// FASC_AUTHOR_MAIL, FASC_RIGHTS_EN, FASC_RIGHTS_IT).
+QString authorName();
+QString authorMail();
+QString rightsLine(bool english);
 
-// "© <year> <author>"-style line in the chosen language; `withAuthor` also names the author.
-QString rightsLine(bool english, bool withAuthor);
+// `line` without `name` and the punctuation that follows it ("© 2026 Team. All rights
+// reserved" without "Team" is "© 2026 All rights reserved"); `line` itself if it does not
+// name it.
+QString withoutName(const QString& line, const QString& name);
+
+// `text` for a caption label, which would otherwise take an "&" for an underline.
+QString asCaption(const QString& text);
 
 // Names and titles a window, gives it the shared font and background and its client size.
-void setUpWindow(QDialog* window, const char* name, const QString& title, QSize clientSize);
+void setUpWindow(InfoWindow* window, const char* name, const QString& title, QSize clientSize);
 
 // The window's default button: "OK" with the check-mark icon; pressing it accepts the window.
-QPushButton* addOkButton(QDialog* window, QRect bounds);
+QPushButton* addOkButton(InfoWindow* window, QRect bounds);
 
 // A read-only text box with both scroll bars always shown and no wrapping.
 QPlainTextEdit* addTextBox(QWidget* parent, QRect bounds, const QString& text);

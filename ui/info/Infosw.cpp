@@ -61,8 +61,8 @@ TFrmInfoSw::TFrmInfoSw()
     Label1 =
         new CaptionLabel(QStringLiteral("Label1"), QStringLiteral("Fascicolario Vers 1.1"), this);
     Label1->move(8, 8);
-    const QString terms = QString::fromUtf8(TermsText).arg(InfoParts::rightsLine(false, true),
-                                                           InfoParts::rightsLine(true, true));
+    const QString terms =
+        QString::fromUtf8(TermsText).arg(InfoParts::rightsLine(false), InfoParts::rightsLine(true));
     Memo1 = InfoParts::addTextBox(this, {8, 27, 769, 358}, terms);
     OKButton = InfoParts::addOkButton(this, {335, 391, 77, 27});
 }

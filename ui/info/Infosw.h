@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "InfoWindow.h"
 
 class CaptionLabel;
 class QPlainTextEdit;
 class QPushButton;
 
 // The program information window: the version and the terms of use, in Italian and English.
-class TFrmInfoSw final : public QDialog {
+class TFrmInfoSw final : public InfoWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFrmInfoSw)
 

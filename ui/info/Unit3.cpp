@@ -13,7 +13,8 @@ TFrmAutore::TFrmAutore(Desktop& desktop) : m_desktop(desktop)
     InfoParts::setUpWindow(this, "FrmAutore", QStringLiteral("Autor Info"), {370, 206});
     Panel1 = makeChild<QFrame>(this, "Panel1", QRect(72, 19, 233, 150));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Label1 = new CaptionLabel(QStringLiteral("Label1"), InfoParts::AuthorName, Panel1);
+    Label1 = new CaptionLabel(QStringLiteral("Label1"),
+                              InfoParts::asCaption(InfoParts::authorName()), Panel1);
     Label1->move(16, 24);
     Label2 = new CaptionLabel(QStringLiteral("Label2"), QString(), Panel1);
     Label2->move(16, 55);
@@ -27,12 +28,24 @@ TFrmAutore::TFrmAutore(Desktop& desktop) : m_desktop(desktop)
 
 void TFrmAutore::setLanguage(bool english)
 {
-    Label2->setCaption(InfoParts::rightsLine(english, false));
+    // Label1 names the author just above, so the line leaves the name out; should it still not
+    // fit the panel, it is cut short and the whole line shows as the label's tooltip.
+    const QString line =
+        InfoParts::withoutName(InfoParts::rightsLine(english), InfoParts::authorName());
+    const int room = Panel1->contentsRect().right() - Label2->x();
+    const QString caption = Label2->fontMetrics().elidedText(
+        InfoParts::asCaption(line), Qt::ElideRight, room, Qt::TextShowMnemonic);
+    Label2->setCaption(caption);
+    Label2->setToolTip(caption == InfoParts::asCaption(line) ? QString()
+                                                             : InfoParts::rightsLine(english));
     Label3->setCaption(english ? QStringLiteral("Send me an e-mail")
                                : QStringLiteral("Inviami un'e-mail"));
 }
 
 void TFrmAutore::Label3Click()
 {
-    m_desktop.openUrl(QUrl(QLatin1String("mailto:") + InfoParts::AuthorMail));
+    QUrl mail;
+    mail.setScheme(QStringLiteral("mailto"));
+    mail.setPath(InfoParts::authorMail());
+    m_desktop.openUrl(mail);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "InfoWindow.h"
 
 class CaptionLabel;
 class Desktop;
@@ -9,7 +9,7 @@ class QPushButton;
 
 // The author window: who wrote the program, the rights line and a link that starts a mail
 // to the author.
-class TFrmAutore final : public QDialog {
+class TFrmAutore final : public InfoWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFrmAutore)
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "InfoWindow.h"
 
 class QPlainTextEdit;
 class QPushButton;
 
 // The guide in English: how the program catalogues files and how to use it, in four steps.
-class TForm4 final : public QDialog {
+class TForm4 final : public InfoWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm4)
 

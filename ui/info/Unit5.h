@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "InfoWindow.h"
 
 class QPlainTextEdit;
 class QPushButton;
 
 // The guide in Italian, the same content as the English one.
-class TForm5 final : public QDialog {
+class TForm5 final : public InfoWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm5)
 
