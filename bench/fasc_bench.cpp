@@ -176,13 +176,50 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
 }
 
-// Resident memory that loading adds, measured in a fresh process of this program.
-qint64 loadResidentBytes(const QString& path)
+// Start-up work is measured in a fresh process of this program each time, as a start is: a
+// loop in one process would find the memory of the previous round ready for reuse.
+//   --child load PATH   prints the seconds that loading took and the resident bytes it added
+//   --child scan PATH   prints the seconds of SQLite's own sorted scan of the same file
+//   --child window DIR  prints the seconds from building the main window over DIR's catalogue
+//                       to the view screen showing its last record
+QList<QByteArray> inChild(const QStringList& args)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--rss-child"), path});
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{QStringLiteral("--child")} + args);
     child.waitForFinished(-1);
-    return child.readAllStandardOutput().trimmed().toLongLong();
+    return child.readAllStandardOutput().trimmed().split(' ');
+}
+
+int runChild(const QString& what, const QString& where)
+{
+    if (what == "scan") {
+        std::printf("%.9f\n", seconds([&] { sqliteSortedScan(where); }));
+        return 0;
+    }
+    if (what == "load") {
+        const qint64 before = residentBytes();
+        RecordStore store;
+        const double elapsed = seconds([&] { store.open(where); });
+        std::printf("%.9f %lld\n", elapsed, static_cast<long long>(residentBytes() - before));
+        return 0;
+    }
+    QTemporaryDir work; // the name lists, empty
+    QDir::setCurrent(work.path());
+    QFile(QStringLiteral("ctg")).open(QIODevice::WriteOnly);
+    QFile(QStringLiteral("dst")).open(QIODevice::WriteOnly);
+    SilentDesktop desktop;
+    std::unique_ptr<TForm1> form;
+    const double elapsed = seconds([&] {
+        form = std::make_unique<TForm1>(where, desktop);
+        form->Label11Click();
+        form->findChild<RecordStore*>(QStringLiteral("ClientDataSet1"))->last();
+        QCoreApplication::processEvents();
+    });
+    std::printf("%.9f\n", elapsed);
+    form.reset();
+    QFile::remove(QDir(where).filePath(QStringLiteral("lng.cds")));
+    return 0;
 }
 
 struct Figures {
@@ -202,15 +239,21 @@ Figures measure(int n, int reps)
     makeCatalogue(path, n);
     f.fileSize = QFileInfo(path).size();
 
-    f.sqliteSortedScan = medianOf(reps, [&] { return seconds([&] { sqliteSortedScan(path); }); });
-    f.load = medianOf(reps, [&] {
-        RecordStore store;
-        return seconds([&] { store.open(path); });
+    f.sqliteSortedScan = medianOf(reps, [&] {
+        return inChild({QStringLiteral("scan"), path}).value(0).toDouble();
     });
+    std::vector<double> loads;
+    std::vector<double> residents;
+    for (int i = 0; i < reps; ++i) {
+        const QList<QByteArray> out = inChild({QStringLiteral("load"), path});
+        loads.push_back(out.value(0).toDouble());
+        residents.push_back(out.value(1).toDouble());
+    }
+    f.load = median(loads);
+    f.rss = qint64(median(residents));
 
     {
-        // Operations on a loaded catalogue; it is gone again before the window is measured, as
-        // at start-up no other catalogue is in memory.
+        // operations on a loaded catalogue, freed before the next size is measured
         RecordStore store;
         store.open(path);
         const QString copy = dir.filePath(QStringLiteral("copy.db"));
@@ -239,26 +282,8 @@ Figures measure(int n, int reps)
     }
 
     f.window = medianOf(reps, [&] {
-        QTemporaryDir work;
-        QDir::setCurrent(work.path());
-        QFile(QStringLiteral("ctg")).open(QIODevice::WriteOnly);
-        QFile(QStringLiteral("dst")).open(QIODevice::WriteOnly);
-        SilentDesktop desktop;
-        double elapsed = 0;
-        {
-            std::unique_ptr<TForm1> form;
-            elapsed = seconds([&] {
-                form = std::make_unique<TForm1>(dir.path(), desktop);
-                form->Label11Click();
-                form->findChild<RecordStore*>(QStringLiteral("ClientDataSet1"))->last();
-                QCoreApplication::processEvents();
-            });
-        }
-        QFile::remove(dir.filePath(QStringLiteral("lng.cds")));
-        QDir::setCurrent(dir.path());
-        return elapsed;
+        return inChild({QStringLiteral("window"), dir.path()}).value(0).toDouble();
     });
-    f.rss = loadResidentBytes(path);
     return f;
 }
 
@@ -337,15 +362,9 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 3 && QByteArray(argv[1]) == "--rss-child") {
-        QCoreApplication app(argc, argv);
-        const qint64 before = residentBytes();
-        RecordStore store;
-        store.open(QString::fromLocal8Bit(argv[2]));
-        std::printf("%lld\n", static_cast<long long>(residentBytes() - before));
-        return 0;
-    }
     QApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--child")
+        return runChild(app.arguments()[2], app.arguments()[3]);
     QCoreApplication::setApplicationName(QStringLiteral("Fascicolario"));
     QStringList args = app.arguments().mid(1);
     int reps = 3;

@@ -34,10 +34,11 @@ RecordStore::RecordStore(QObject* parent) : QObject(parent)
 RecordStore::Row RecordStore::makeRow(quint32 category, quint32 addressee, QByteArrayView subject,
                                       QByteArrayView note, QByteArrayView file)
 {
-    const quint32 lengths[2] = {quint32(subject.size()), quint32(note.size())};
-    QByteArray rest(qsizetype(sizeof lengths) + subject.size() + note.size() + file.size(),
-                    Qt::Uninitialized);
-    char* out = rest.data();
+    const quint32 lengths[3] = {quint32(subject.size()), quint32(note.size()),
+                                quint32(file.size())};
+    char* rest =
+        m_text.allocate(sizeof lengths + size_t(subject.size() + note.size() + file.size()));
+    char* out = rest;
     std::memcpy(out, lengths, sizeof lengths);
     out += sizeof lengths;
     for (QByteArrayView part : {subject, note, file}) {
@@ -45,23 +46,17 @@ RecordStore::Row RecordStore::makeRow(quint32 category, quint32 addressee, QByte
             std::memcpy(out, part.data(), size_t(part.size()));
         out += part.size();
     }
-    return Row{category, addressee, std::move(rest)};
+    return Row{category, addressee, rest};
 }
 
-QByteArrayView RecordStore::restPart(const QByteArray& rest, int part)
+QByteArrayView RecordStore::restPart(const char* rest, int part)
 {
-    quint32 lengths[2];
-    std::memcpy(lengths, rest.constData(), sizeof lengths);
-    const char* data = rest.constData() + sizeof lengths;
-    switch (part) {
-    case 0:
-        return QByteArrayView(data, lengths[0]);
-    case 1:
-        return QByteArrayView(data + lengths[0], lengths[1]);
-    default:
-        return QByteArrayView(data + lengths[0] + lengths[1],
-                              rest.size() - qsizetype(sizeof lengths) - lengths[0] - lengths[1]);
-    }
+    quint32 lengths[3];
+    std::memcpy(lengths, rest, sizeof lengths);
+    const char* at = rest + sizeof lengths;
+    for (int i = 0; i < part; ++i)
+        at += lengths[i];
+    return QByteArrayView(at, lengths[part]);
 }
 
 QByteArrayView RecordStore::utf8(const Row& row, Field f) const
@@ -106,15 +101,15 @@ void RecordStore::load(const QString& path)
         rows.push_back(
             makeRow(category, addressee, reader.text(2), reader.text(3), reader.text(4)));
     }
+    sortRows(rows);
     emit aboutToReset();
-    m_rows = std::move(rows);
-    sortRows();
-    m_current = m_rows.empty() ? -1 : 0;
+    m_rows.assign(std::move(rows));
+    m_current = m_rows.size() == 0 ? -1 : 0;
     emit wasReset();
     emit currentChanged();
 }
 
-void RecordStore::sortRows()
+void RecordStore::sortRows(std::vector<Row>& rows)
 {
     // A file written here is already in order; one from elsewhere, or from a machine whose
     // language sorts differently, is put in order once.
@@ -122,8 +117,8 @@ void RecordStore::sortRows()
     const auto before = [&](const Row& a, const Row& b) {
         return rank[a.category] < rank[b.category];
     };
-    if (!std::is_sorted(m_rows.begin(), m_rows.end(), before))
-        std::stable_sort(m_rows.begin(), m_rows.end(), before);
+    if (!std::is_sorted(rows.begin(), rows.end(), before))
+        std::stable_sort(rows.begin(), rows.end(), before);
 }
 
 void RecordStore::close()
@@ -136,11 +131,12 @@ void RecordStore::close()
 void RecordStore::save(const QString& path) const
 {
     StoreWriter writer(path, catalogueTable());
-    for (const Row& row : m_rows) {
-        for (int i = 0; i < FieldCount; ++i)
-            writer.setText(i, utf8(row, Field(i)));
-        writer.addRow();
-    }
+    for (const std::vector<Row>& block : m_rows.blocks())
+        for (const Row& row : block) {
+            for (int i = 0; i < FieldCount; ++i)
+                writer.setText(i, utf8(row, Field(i)));
+            writer.addRow();
+        }
     writer.commit();
 }
 
@@ -219,33 +215,34 @@ void RecordStore::storePending()
                       m_addressees.intern(utf(Field::Destinatario)), utf(Field::Oggetto),
                       utf(Field::Note), utf(Field::File));
     // after the records of the same category: those keep the order they were stored in
-    const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), row.category,
-                                     [this](quint32 category, const Row& r) {
-                                         return m_categories.compare(category, r.category) < 0;
-                                     });
-    const quint32 pos = quint32(at - m_rows.begin());
+    size_t low = 0;
+    size_t high = m_rows.size();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (m_categories.compare(row.category, m_rows[mid].category) < 0)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    const quint32 pos = quint32(low);
     m_modified = true;
 
     if (!m_filtered) {
         emit aboutToInsertRow(int(pos));
-        m_rows.insert(at, std::move(row));
+        m_rows.insert(pos, std::move(row));
         emit rowInserted();
         m_current = int(pos);
         return;
     }
     const bool shown = passes(row);
-    const auto vat = std::lower_bound(m_visible.begin(), m_visible.end(), pos);
-    const int vpos = int(vat - m_visible.begin());
+    const int place = int(m_visible.placeOf(pos));
     if (shown)
-        emit aboutToInsertRow(vpos);
-    m_rows.insert(at, std::move(row));
-    for (auto v = vat; v != m_visible.end(); ++v)
-        ++*v;
-    if (shown) {
-        m_visible.insert(m_visible.begin() + vpos, pos);
+        emit aboutToInsertRow(place);
+    m_rows.insert(pos, std::move(row));
+    m_visible.rowInserted(pos, shown);
+    if (shown)
         emit rowInserted();
-    }
-    m_current = shown ? vpos : std::min(m_current, count() - 1);
+    m_current = shown ? place : std::min(m_current, count() - 1);
 }
 
 // ---- navigation ----
@@ -284,13 +281,9 @@ void RecordStore::deleteCurrent()
         return;
     const quint32 ri = rowIndex(m_current);
     emit aboutToRemoveRow(m_current);
-    m_rows.erase(m_rows.begin() + ri);
-    if (m_filtered) {
-        m_visible.erase(m_visible.begin() + m_current);
-        for (quint32& v : m_visible)
-            if (v > ri)
-                --v;
-    }
+    m_rows.erase(ri);
+    if (m_filtered)
+        m_visible.rowRemoved(ri);
     emit rowRemoved();
     m_modified = true;
     moveTo(std::min(m_current, count() - 1));
@@ -351,28 +344,65 @@ void RecordStore::applyFilter()
 {
     m_visible.clear();
     if (!m_filter) {
-        m_visible.resize(m_rows.size());
-        std::iota(m_visible.begin(), m_visible.end(), 0u);
+        m_visible.append(0, quint32(m_rows.size()));
         return;
     }
-    const auto matchByName = [&](const NamePool& pool, auto nameOf) {
-        std::vector<char> match(pool.size());
-        for (quint32 id = 0; id < pool.size(); ++id) {
-            const QByteArrayView v = pool.utf8(id);
-            match[id] = m_filter->exact ? v == m_filter->prefix : v.startsWith(m_filter->prefix);
+    if (m_filter->field == Field::Categoria) {
+        showCategoriesThatPass();
+        return;
+    }
+    quint32 index = 0;
+    for (const std::vector<Row>& block : m_rows.blocks())
+        for (const Row& row : block) {
+            if (passes(row))
+                m_visible.append(index, 1);
+            ++index;
         }
-        for (quint32 i = 0; i < m_rows.size(); ++i)
-            if (match[nameOf(m_rows[i])])
-                m_visible.push_back(i);
+}
+
+// The rows are in category order, so the categories that pass make runs of rows found by
+// binary search: the cost follows the number of categories, not of records.
+void RecordStore::showCategoriesThatPass()
+{
+    const std::vector<quint32> rank = m_categories.ranks();
+    struct Group {
+        bool any = false;
+        bool all = true;
     };
-    if (m_filter->field == Field::Categoria)
-        matchByName(m_categories, [](const Row& r) { return r.category; });
-    else if (m_filter->field == Field::Destinatario)
-        matchByName(m_addressees, [](const Row& r) { return r.addressee; });
-    else
-        for (quint32 i = 0; i < m_rows.size(); ++i)
+    std::vector<Group> groups(rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end()) + 1);
+    for (quint32 id = 0; id < m_categories.size(); ++id) {
+        const QByteArrayView v = m_categories.utf8(id);
+        const bool pass = m_filter->exact ? v == m_filter->prefix : v.startsWith(m_filter->prefix);
+        groups[rank[id]].any |= pass;
+        groups[rank[id]].all &= pass;
+    }
+    // the first row whose category ranks at or after r
+    const auto firstAtOrAfter = [&](quint32 r) {
+        size_t low = 0;
+        size_t high = m_rows.size();
+        while (low < high) {
+            const size_t mid = (low + high) / 2;
+            if (rank[m_rows[mid].category] < r)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return low;
+    };
+    for (quint32 r = 0; r < groups.size(); ++r) {
+        if (!groups[r].any)
+            continue;
+        const size_t from = firstAtOrAfter(r);
+        const size_t to = firstAtOrAfter(r + 1);
+        if (groups[r].all) {
+            m_visible.append(quint32(from), quint32(to - from));
+            continue;
+        }
+        // names the collation holds equal but that do not all pass: row by row
+        for (size_t i = from; i < to; ++i)
             if (passes(m_rows[i]))
-                m_visible.push_back(i);
+                m_visible.append(quint32(i), 1);
+    }
 }
 
 void RecordStore::setFiltered(bool on)
@@ -386,7 +416,7 @@ void RecordStore::setFiltered(bool on)
     if (on)
         applyFilter();
     else
-        m_visible = {};
+        m_visible.clear();
     emit wasReset();
     moveTo(0);
 }

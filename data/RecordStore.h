@@ -2,6 +2,8 @@
 
 #include "Fields.h"
 #include "NamePool.h"
+#include "RowStorage.h"
+#include "TextArena.h"
 
 #include <QObject>
 #include <optional>
@@ -29,7 +31,7 @@ public:
     void save(const QString& path) const;
 
     // Records in view: all of them, or those that pass the filter.
-    int count() const { return m_filtered ? int(m_visible.size()) : int(m_rows.size()); }
+    int count() const { return int(m_filtered ? m_visible.size() : m_rows.size()); }
     int totalCount() const { return int(m_rows.size()); }
     QString value(int row, Field f) const { return valueOf(rowIndex(row), f); }
 
@@ -78,26 +80,28 @@ signals:
     void rowRemoved();
 
 private:
-    struct Row {
-        quint32 category;
-        quint32 addressee;
-        QByteArray rest; // Oggetto, Note, File: two 32-bit lengths, then the bytes
-    };
+    // Oggetto, Note and File are kept in `rest`, in the text arena: three 32-bit lengths, then
+    // the bytes.
+    using Row = CatalogueRow;
     struct Filter {
         Field field;
         QByteArray prefix; // UTF-8
         bool exact;
     };
 
-    static Row makeRow(quint32 category, quint32 addressee, QByteArrayView subject,
-                       QByteArrayView note, QByteArrayView file);
-    static QByteArrayView restPart(const QByteArray& rest, int part);
+    Row makeRow(quint32 category, quint32 addressee, QByteArrayView subject, QByteArrayView note,
+                QByteArrayView file);
+    static QByteArrayView restPart(const char* rest, int part);
     QByteArrayView utf8(const Row& row, Field f) const;
     QString valueOf(quint32 rowIndex, Field f) const;
-    quint32 rowIndex(int row) const { return m_filtered ? m_visible[row] : quint32(row); }
+    quint32 rowIndex(int row) const
+    {
+        return m_filtered ? m_visible.row(size_t(row)) : quint32(row);
+    }
 
     void load(const QString& path);
-    void sortRows();
+    void sortRows(std::vector<Row>& rows);
+    void showCategoriesThatPass();
     void finishPending();
     void storePending();
     void moveTo(int row);
@@ -105,10 +109,11 @@ private:
     bool passes(const Row& row) const;
     static std::optional<Filter> parseFilter(const QString& expression);
 
+    TextArena m_text;
     NamePool m_categories;
     NamePool m_addressees;
-    std::vector<Row> m_rows;
-    std::vector<quint32> m_visible; // indexes into m_rows while filtering
+    RowList m_rows;
+    RowSpans m_visible; // the rows in view while filtering
     bool m_filtered = false;
     QString m_filterText;
     QString m_filterInForce;

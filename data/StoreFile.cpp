@@ -88,6 +88,9 @@ StoreReader::StoreReader(const QString& path, const StoreTable& table) : m_path(
 
         const QByteArray select =
             ("SELECT " + columnList(table) + " FROM " + quoted(table.name)).toUtf8();
+        // Read the pages where they lie in the system's file cache instead of copying each one
+        // out (SQLite caps this at its largest mapping).
+        sqlite3_exec(m_db, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
         if (sqlite3_prepare_v2(m_db, select.constData(), -1, &m_rows, nullptr) != SQLITE_OK)
             fail(sqliteReason(m_db));
     } catch (...) {

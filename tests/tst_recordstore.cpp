@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -337,6 +338,57 @@ private slots:
                      qPrintable(e.text()));
         }
         QCOMPARE(readBytes(path), before);
+    }
+
+    void aLargeCatalogueStaysInOrderWhileFiltered_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("category") << "[Categoria]='M*'" << int(Field::Categoria) << "M";
+        QTest::newRow("addressee") << "[Destinatario]='B*'" << int(Field::Destinatario) << "B";
+    }
+    void aLargeCatalogueStaysInOrderWhileFiltered()
+    {
+        QFETCH(QString, filter);
+        QFETCH(int, field);
+        QFETCH(QString, prefix);
+        const QStringList names{"Mare", "musica", "Musica", "Lavoro", "Moda", "Arte", "Zeta", "M"};
+        const QStringList people{"Bianchi", "Rossi", "bianchi", "Verdi"};
+        RecordStore store;
+        QRandomGenerator gen(3);
+        const auto addRandom = [&] {
+            add(store, record(names[gen.bounded(int(names.size()))],
+                              people[gen.bounded(int(people.size()))]));
+        };
+        for (int i = 0; i < 9000; ++i) // more than a few blocks of rows
+            addRandom();
+        store.setFilter(filter);
+        store.setFiltered(true);
+        for (int step = 0; step < 400; ++step) {
+            if (gen.bounded(3) == 0 && store.count() > 0) {
+                store.setCurrentRow(gen.bounded(store.count()));
+                store.deleteCurrent();
+            } else {
+                addRandom();
+            }
+        }
+        QStringList inView;
+        for (int i = 0; i < store.count(); ++i)
+            inView << store.value(i, Field(field)) + '/' + store.value(i, Field::Categoria);
+        store.setFiltered(false);
+        QStringList expected;
+        for (int i = 0; i < store.count(); ++i)
+            if (store.value(i, Field(field)).startsWith(prefix))
+                expected << store.value(i, Field(field)) + '/' + store.value(i, Field::Categoria);
+        QCOMPARE(inView, expected);
+        const QStringList order{"Arte", "Lavoro", "M", "Mare", "Moda", "musica", "Musica", "Zeta"};
+        for (int i = 1; i < store.count(); i += 97) { // still in category order
+            const auto rank = [&](int row) {
+                return order.indexOf(store.value(row, Field::Categoria));
+            };
+            QVERIFY(rank(i - 1) <= rank(i));
+        }
     }
 };
 

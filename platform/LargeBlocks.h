@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstddef>
+
+// Memory for large blocks of data that live long, such as the catalogue's text. On Linux the
+// blocks are backed by huge pages where the system allows it, so that filling a few hundred
+// megabytes costs a few hundred page faults instead of tens of thousands.
+void* allocateLargeBlock(std::size_t size);
+void freeLargeBlock(void* block);
