@@ -301,6 +301,7 @@ void print(const std::vector<Figures>& all)
 {
     QTextStream out(stdout);
     const auto ms = [](double s) { return QString::number(s * 1000, 'f', 1); };
+    const auto fineMs = [](double s) { return QString::number(s * 1000, 'f', 3); };
     const auto mb = [](qint64 b) { return QString::number(double(b) / (1 << 20), 'f', 1); };
     out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11\n")
                .arg("N", 9)
@@ -322,9 +323,9 @@ void print(const std::vector<Figures>& all)
                    .arg(ms(f.sqliteSortedScan), 9)
                    .arg(ms(f.save), 9)
                    .arg(ms(f.sqliteVacuumInto), 10)
-                   .arg(ms(f.filter), 10)
-                   .arg(ms(f.insert), 10)
-                   .arg(ms(f.remove), 10)
+                   .arg(fineMs(f.filter), 10)
+                   .arg(fineMs(f.insert), 10)
+                   .arg(fineMs(f.remove), 10)
                    .arg(ms(f.window), 10)
                    .arg(mb(f.rss), 8);
     out << "\nratios (target):\n";
