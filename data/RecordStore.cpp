@@ -336,8 +336,7 @@ bool RecordStore::passes(const Row& row) const
 {
     if (!m_filter)
         return true;
-    const QByteArrayView v = utf8(row, m_filter->field);
-    return m_filter->exact ? v == m_filter->prefix : v.startsWith(m_filter->prefix);
+    return m_filter->matches(utf8(row, m_filter->field));
 }
 
 void RecordStore::applyFilter()
@@ -371,8 +370,7 @@ void RecordStore::showCategoriesThatPass()
     };
     std::vector<Group> groups(rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end()) + 1);
     for (quint32 id = 0; id < m_categories.size(); ++id) {
-        const QByteArrayView v = m_categories.utf8(id);
-        const bool pass = m_filter->exact ? v == m_filter->prefix : v.startsWith(m_filter->prefix);
+        const bool pass = m_filter->matches(m_categories.utf8(id));
         groups[rank[id]].any |= pass;
         groups[rank[id]].all &= pass;
     }

@@ -87,6 +87,10 @@ private:
         Field field;
         QByteArray prefix; // UTF-8
         bool exact;
+        bool matches(QByteArrayView value) const
+        {
+            return exact ? value == prefix : value.startsWith(prefix);
+        }
     };
 
     Row makeRow(quint32 category, quint32 addressee, QByteArrayView subject, QByteArrayView note,

@@ -1,8 +1,12 @@
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <sqlite3.h>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace TestSupport {
 
@@ -79,6 +83,20 @@ QList<Record> readCatalogue(const QString& path)
     sqlite3_finalize(st);
     sqlite3_close(db);
     return records;
+}
+
+QStringList entriesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+bool permissionsApply()
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() != 0;
+#else
+    return false;
+#endif
 }
 
 Record record(const QString& category, const QString& addressee, const QString& subject,

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Small fixtures shared by the tests.
 namespace TestSupport {
@@ -18,6 +19,11 @@ void writeCatalogue(const QString& path, const QList<Record>& records);
 QList<Record> readCatalogue(const QString& path);
 // Runs SQL on a new or existing SQLite file (for files the program did not write).
 void runSql(const QString& path, const QString& sql);
+
+// The names in a folder, hidden ones included.
+QStringList entriesIn(const QString& dir);
+// Whether file permissions can make a read or write fail here: not for root, which ignores them.
+bool permissionsApply();
 
 Record record(const QString& category, const QString& addressee = {}, const QString& subject = {},
               const QString& note = {}, const QString& file = {});

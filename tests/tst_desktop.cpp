@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,6 +153,42 @@ private slots:
         } else {
             QCOMPARE(opener.opened.size(), 0);
         }
+    }
+
+    void theFileDialogNamesAFileAndLeavesTheCurrentDirectory()
+    {
+        QTemporaryDir here;
+        QTemporaryDir docs;
+        QVERIFY(QDir::setCurrent(here.path()));
+        TestSupport::writeBytes(docs.filePath("lettera.txt"), "x");
+        QtDesktop desktop;
+        // the user types a name, existing or not, and confirms
+        QString startedIn;
+        const auto answer = [&startedIn](const QString& typed) {
+            QTimer::singleShot(50, [typed, &startedIn] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                startedIn = dialog->directory().absolutePath();
+                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                QVERIFY(name);
+                name->setText(typed);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+        };
+        answer(docs.filePath("lettera.txt"));
+        QCOMPARE(desktop.openFileName(nullptr, QString()),
+                 QDir::toNativeSeparators(docs.filePath("lettera.txt")));
+        answer(docs.filePath("not yet written.odt"));
+        QCOMPARE(desktop.openFileName(nullptr, docs.filePath("lettera.txt")),
+                 QDir::toNativeSeparators(docs.filePath("not yet written.odt")));
+        QCOMPARE(startedIn, QDir(docs.path()).absolutePath()); // in the last chosen file's folder
+        QCOMPARE(QDir::currentPath(), QDir(here.path()).canonicalPath());
+        // cancelled: nothing
+        QTimer::singleShot(50, [] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        QCOMPARE(desktop.openFileName(nullptr, QString()), std::nullopt);
     }
 };
 

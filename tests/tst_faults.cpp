@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTimer>
-#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -35,16 +34,6 @@ int recordsIn(const QString& path)
     RecordStore store;
     store.open(path);
     return store.totalCount();
-}
-
-bool isRoot()
-{
-    return ::geteuid() == 0;
-}
-
-QStringList filesIn(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
 } // namespace
@@ -101,13 +90,13 @@ private slots:
         } else if (fault == "folder") {
             QVERIFY(QDir(s.exeDir.path()).mkpath(file + "/inside"));
         } else if (fault == "no read permission") {
-            if (isRoot())
+            if (!permissionsApply())
                 QSKIP("permissions do not stop root");
             runSql(path, catalogue ? CatalogueSql : LanguageSql);
             QFile::setPermissions(path, QFile::WriteOwner);
         }
         const QByteArray before = readBytes(path);
-        const QStringList filesBefore = filesIn(s.exeDir.path());
+        const QStringList filesBefore = entriesIn(s.exeDir.path());
 
         QCOMPARE(runFascicolario(s.desktop, s.exeDir.path()), 1);
 
@@ -119,7 +108,7 @@ private slots:
         QVERIFY2(box.text.startsWith(prefix) && box.text.size() > prefix.size() + 3,
                  qPrintable(box.text));
         QCOMPARE(readBytes(path), before);
-        QCOMPARE(filesIn(s.exeDir.path()), filesBefore);
+        QCOMPARE(entriesIn(s.exeDir.path()), filesBefore);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
 
@@ -136,7 +125,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QString, fault);
-        if (fault == "read-only folder" && isRoot())
+        if (fault == "read-only folder" && !permissionsApply())
             QSKIP("permissions do not stop root");
         Session s;
         writeCatalogue(s.db(), {record("Old")});
@@ -255,7 +244,7 @@ private slots:
         QVERIFY(holder(first));
         const QByteArray db = readBytes(s.db());
         const QByteArray lng = readBytes(s.lng());
-        const QStringList files = filesIn(s.exeDir.path());
+        const QStringList files = entriesIn(s.exeDir.path());
 
         QCOMPARE(runFascicolario(s.desktop, s.exeDir.path()), 1);
         QCOMPARE(s.desktop.boxes.size(), 1);
@@ -264,7 +253,7 @@ private slots:
         QCOMPARE(s.desktop.boxes[0].windowsShown, 0);
         QCOMPARE(readBytes(s.db()), db);
         QCOMPARE(readBytes(s.lng()), lng);
-        QCOMPARE(filesIn(s.exeDir.path()), files);
+        QCOMPARE(entriesIn(s.exeDir.path()), files);
 
         // a copy that died leaves its lock behind; the next start takes it over
         first.kill();

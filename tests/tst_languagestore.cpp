@@ -10,10 +10,6 @@
 #include <QTest>
 #include <sqlite3.h>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 using namespace TestSupport;
 
 namespace {
@@ -82,20 +78,6 @@ void writeStore(const QString& path, int flag)
                      .arg(flag));
 }
 
-QStringList entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-}
-
-bool permissionsApply()
-{
-#ifdef Q_OS_UNIX
-    return geteuid() != 0;
-#else
-    return false;
-#endif
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Start)
@@ -116,7 +98,7 @@ private slots:
         QVERIFY(!QFile::exists(path)); // nothing is written before close
         store.close();
         QCOMPARE(dump(path), languageFile(0));
-        QCOMPARE(entries(dir.path()), QStringList{"lng.cds"});
+        QCOMPARE(entriesIn(dir.path()), QStringList{"lng.cds"});
     }
 
     void closeWritesOnlyWhatWasSwitched_data()
@@ -178,7 +160,7 @@ private slots:
             again.open(path);
             QCOMPARE(again.english(), written == 1);
         }
-        QCOMPARE(entries(dir.path()), QStringList{"lng.cds"});
+        QCOMPARE(entriesIn(dir.path()), QStringList{"lng.cds"});
     }
 
     void unreadableFileIsRefused_data()
@@ -222,7 +204,7 @@ private slots:
         QVERIFY(!store.english());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(readBytes(path), before);
-        QCOMPARE(entries(dir.path()), QStringList{"lng.cds"});
+        QCOMPARE(entriesIn(dir.path()), QStringList{"lng.cds"});
     }
 
     void failedWriteKeepsTheOldFile_data()
@@ -253,7 +235,7 @@ private slots:
             QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
         }
         const QByteArray before = readBytes(path);
-        const QStringList entriesBefore = entries(dir.path());
+        const QStringList entriesBefore = entriesIn(dir.path());
         try {
             store.close();
             QFAIL("written");
@@ -261,7 +243,7 @@ private slots:
             QVERIFY2(e.text().contains(QDir::toNativeSeparators(path)), qPrintable(e.text()));
         }
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(entries(dir.path()), entriesBefore);
+        QCOMPARE(entriesIn(dir.path()), entriesBefore);
         if (obstacle == "folder") {
             QVERIFY(QFileInfo(path + "/inner").isDir());
         } else {

@@ -8,23 +8,9 @@
 #include <QTest>
 #include <optional>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 using namespace TestSupport;
 
 namespace {
-
-// Root ignores file permissions, so read-only folders and files cannot make a write fail.
-bool permissionsApply()
-{
-#ifdef Q_OS_UNIX
-    return geteuid() != 0;
-#else
-    return false;
-#endif
-}
 
 // The rows with non-ASCII bytes are written for the UTF-8 code page of Linux.
 bool systemCodePageIsUtf8()
