@@ -109,15 +109,16 @@ bool TForm1::closeStores()
         return true;
     bool ok = true;
     // Each store stands alone: one that cannot be written never keeps the other from it.
-    for (auto close : {std::function<void()>([this] { ClientDataSet2->close(); }),
-                       std::function<void()>([this] { ClientDataSet1->close(); })}) {
+    const auto closeOne = [&](auto& store) {
         try {
-            close();
+            store.close();
         } catch (const AppError& e) {
             ok = false;
             m_desktop.applicationError(errorBoxText(e.text()));
         }
-    }
+    };
+    closeOne(*ClientDataSet2);
+    closeOne(*ClientDataSet1);
     return ok;
 }
 
