@@ -36,6 +36,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # Every Qt library and platform plugin the running program has loaded must come from the folder.
 check_loaded() {
     local maps="/proc/$1/maps"
+    for _ in $(seq 100); do # up to 20 s on a busy machine
+        grep -q "/plugins/platforms/$2" "$maps" 2>/dev/null && break
+        kill -0 "$1" 2>/dev/null || fail "the program ended at start"
+        sleep 0.2
+    done
     grep -q "$folder/lib/libQt6Core.so" "$maps" || fail "Qt not loaded from the folder"
     grep -q "$folder/plugins/platforms/$2" "$maps" || fail "$2 not loaded from the folder"
     if grep -E 'libQt6|libsqlite3|/plugins/platforms/' "$maps" | grep -v "$folder" | grep -q .; then
@@ -46,8 +51,6 @@ check_loaded() {
 # offscreen
 QT_QPA_PLATFORM=offscreen "$folder/Fascicolario" &
 app=$!
-sleep 2
-kill -0 "$app" 2>/dev/null || fail "did not start offscreen"
 check_loaded "$app" libqoffscreen.so
 kill "$app"; wait "$app" 2>/dev/null || true
 echo "offscreen: started from the folder"
@@ -61,10 +64,14 @@ read -r num <"$fifo"
 export DISPLAY=":$num"
 env -u QT_QPA_PLATFORM "$folder/Fascicolario" &
 app=$!
-sleep 2
-kill -0 "$app" 2>/dev/null || fail "did not start on X"
 check_loaded "$app" libqxcb.so
-win=$(xdotool search --name '^Fascicolario$' | head -n 1)
+win=
+for _ in $(seq 100); do
+    win=$(xdotool search --onlyvisible --name '^Fascicolario$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+    sleep 0.2
+done
+[ -n "$win" ] || fail "no main window on X"
+sleep 0.5 # let it finish laying out
 eval "$(xdotool getwindowgeometry --shell "$win")"
 xdotool mousemove --window "$win" $((157 + 14 + 10)) $((HEIGHT - 586 + 126 + 129 + 10)) click 1
 for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
