@@ -4,7 +4,6 @@
 //   fasc_bench [N ...] [--reps K] [--json FILE]
 #include "Desktop.h"
 #include "RecordStore.h"
-#include "StoreFile.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -60,9 +59,20 @@ QString capital(QString w)
     return w;
 }
 
+// Runs SQL on a file, reporting a failure.
+bool runSql(sqlite3* db, const char* sql)
+{
+    char* error = nullptr;
+    const bool ok = sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK;
+    if (!ok)
+        std::fprintf(stderr, "sqlite: %s\n", error);
+    sqlite3_free(error);
+    return ok;
+}
+
 // N records as people keep them: about 60 categories in mixed case (some differing only in
 // case), 200 addressees, short subjects, notes of up to 60 words, paths of about 60 characters.
-// Written in the program's own format and order (the program reads it once and writes it back).
+// In the order they were stored, as the program leaves a catalogue that grew over the years.
 void makeCatalogue(const QString& path, int n)
 {
     std::mt19937 rng(20261213);
@@ -79,37 +89,37 @@ void makeCatalogue(const QString& path, int n)
     std::uniform_int_distribution<int> words(0, 60);
     std::uniform_int_distribution<int> subjectWords(1, 6);
 
-    const QString unsorted = path + ".unsorted";
-    {
-        const StoreTable table{"records",
-                               {{"Categoria", "TEXT"},
-                                {"Destinatario", "TEXT"},
-                                {"Oggetto", "TEXT"},
-                                {"Note", "TEXT"},
-                                {"File", "TEXT"}}};
-        StoreWriter writer(unsorted, table);
-        for (int i = 0; i < n; ++i) {
-            QStringList subject;
-            for (int w = subjectWords(rng); w > 0; --w)
-                subject << word(rng, 2, 8);
-            QStringList note;
-            for (int w = words(rng); w > 0; --w)
-                note << word(rng, 1, 9);
-            const QString file = QStringLiteral("/home/user/Documenti/%1/%2/%3.pdf")
-                                     .arg(word(rng, 6, 10), word(rng, 8, 12), word(rng, 8, 14));
-            const QByteArray values[] = {
-                categories[pickCategory(rng)].toUtf8(), addressees[pickAddressee(rng)].toUtf8(),
-                subject.join(u' ').left(50).toUtf8(), note.join(u' ').toUtf8(), file.toUtf8()};
-            for (int c = 0; c < 5; ++c)
-                writer.setText(c, values[c]);
-            writer.addRow();
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    runSql(db, "CREATE TABLE records (Categoria TEXT, Destinatario TEXT, Oggetto TEXT, "
+               "Note TEXT, File TEXT); BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO records VALUES (?, ?, ?, ?, ?)", -1, &insert, nullptr);
+    for (int i = 0; i < n; ++i) {
+        QStringList subject;
+        for (int w = subjectWords(rng); w > 0; --w)
+            subject << word(rng, 2, 8);
+        QStringList note;
+        for (int w = words(rng); w > 0; --w)
+            note << word(rng, 1, 9);
+        const QString file = QStringLiteral("/home/user/Documenti/%1/%2/%3.pdf")
+                                 .arg(word(rng, 6, 10), word(rng, 8, 12), word(rng, 8, 14));
+        const QByteArray values[] = {
+            categories[pickCategory(rng)].toUtf8(), addressees[pickAddressee(rng)].toUtf8(),
+            subject.join(u' ').left(50).toUtf8(), note.join(u' ').toUtf8(), file.toUtf8()};
+        for (int c = 0; c < 5; ++c) {
+            if (values[c].isEmpty())
+                sqlite3_bind_null(insert, c + 1);
+            else
+                sqlite3_bind_text(insert, c + 1, values[c].constData(), int(values[c].size()),
+                                  SQLITE_TRANSIENT);
         }
-        writer.commit();
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
     }
-    RecordStore store;
-    store.open(unsorted);
-    store.save(path);
-    QFile::remove(unsorted);
+    sqlite3_finalize(insert);
+    runSql(db, "COMMIT");
+    sqlite3_close(db);
 }
 
 // ---- measuring ----
@@ -154,17 +164,16 @@ void sqliteSortedScan(const QString& path)
         std::fprintf(stderr, "sqlite scan read nothing\n");
 }
 
-void sqliteVacuumInto(const QString& path, const QString& copy)
+// SQLite's own single-row change, committed to disk, on a file set up as the program sets up
+// its catalogue.
+double sqliteChangeOnce(const QString& path, const char* sql)
 {
-    QFile::remove(copy);
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(copy).replace('\'', "''") + "'";
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK)
-        std::fprintf(stderr, "vacuum: %s\n", error);
-    sqlite3_free(error);
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    runSql(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
+    const double elapsed = seconds([&] { runSql(db, sql); });
     sqlite3_close(db);
+    return elapsed;
 }
 
 qint64 residentBytes()
@@ -191,6 +200,70 @@ QList<QByteArray> inChild(const QStringList& args)
     return child.readAllStandardOutput().trimmed().split(' ');
 }
 
+// A note of `chars` characters on one line, as words.
+QByteArray oneLineNote(qsizetype chars)
+{
+    std::mt19937 rng(7);
+    QByteArray note;
+    while (note.size() < chars)
+        note += word(rng, 1, 9).toUtf8() + ' ';
+    note.truncate(chars);
+    return note;
+}
+
+// The view screen moving to a record with a 65000-character note and to one with a 4 MB note
+// on one line (only a foreign file holds such a note), from a short one each time. Prints the
+// median seconds of each move.
+int measureNotes(const QString& dirPath)
+{
+    const QDir dir(dirPath);
+    const QString path = dir.filePath(QStringLiteral("notes/Fascicolario.db"));
+    dir.mkpath(QStringLiteral("notes"));
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    runSql(db, "CREATE TABLE records (Categoria TEXT, Destinatario TEXT, Oggetto TEXT, "
+               "Note TEXT, File TEXT)");
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO records VALUES (?, 'Rossi', 'Oggetto', ?, '/a/b.pdf')", -1,
+                       &insert, nullptr);
+    const QByteArray notes[] = {"short", oneLineNote(65000), oneLineNote(4 << 20)};
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray category = QByteArray(1, char('A' + i));
+        sqlite3_bind_text(insert, 1, category.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, notes[i].constData(), int(notes[i].size()), SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+
+    QTemporaryDir work; // the name lists, empty
+    QDir::setCurrent(work.path());
+    QFile(QStringLiteral("ctg")).open(QIODevice::WriteOnly);
+    QFile(QStringLiteral("dst")).open(QIODevice::WriteOnly);
+    SilentDesktop desktop;
+    TForm1 form(dir.filePath(QStringLiteral("notes")), desktop);
+    form.show();
+    form.Label11Click();
+    QCoreApplication::processEvents();
+    auto* store = form.findChild<RecordStore*>(QStringLiteral("ClientDataSet1"));
+    const auto moveTo = [&](int row) {
+        return seconds([&] {
+            store->setCurrentRow(row);
+            QCoreApplication::processEvents();
+        });
+    };
+    std::vector<double> wide, tall;
+    for (int i = 0; i < 5; ++i) {
+        moveTo(0);
+        wide.push_back(moveTo(1));
+        moveTo(0);
+        tall.push_back(moveTo(2));
+    }
+    std::printf("%.9f %.9f\n", median(wide), median(tall));
+    return 0;
+}
+
 int runChild(const QString& what, const QString& where)
 {
     if (what == "scan") {
@@ -204,6 +277,8 @@ int runChild(const QString& what, const QString& where)
         std::printf("%.9f %lld\n", elapsed, static_cast<long long>(residentBytes() - before));
         return 0;
     }
+    if (what == "notes")
+        return measureNotes(where);
     QTemporaryDir work; // the name lists, empty
     QDir::setCurrent(work.path());
     QFile(QStringLiteral("ctg")).open(QIODevice::WriteOnly);
@@ -225,8 +300,8 @@ int runChild(const QString& what, const QString& where)
 struct Figures {
     int n = 0;
     qint64 fileSize = 0;
-    double load = 0, sqliteSortedScan = 0, save = 0, sqliteVacuumInto = 0, filter = 0, insert = 0,
-           remove = 0, window = 0;
+    double load = 0, sqliteSortedScan = 0, storeOne = 0, sqliteInsertOne = 0, deleteOne = 0,
+           sqliteDeleteOne = 0, filter = 0, window = 0, noteLong = 0, noteWide = 0;
     qint64 rss = 0;
 };
 
@@ -253,13 +328,14 @@ Figures measure(int n, int reps)
     f.rss = qint64(median(residents));
 
     {
-        // operations on a loaded catalogue, freed before the next size is measured
-        RecordStore store;
-        store.open(path);
+        // changes through the store, each on disk when it returns, and the same single-row
+        // changes by SQLite itself, on copies of the same file
         const QString copy = dir.filePath(QStringLiteral("copy.db"));
-        f.save = medianOf(reps, [&] { return seconds([&] { store.save(copy); }); });
-        f.sqliteVacuumInto =
-            medianOf(reps, [&] { return seconds([&] { sqliteVacuumInto(path, copy); }); });
+        const QString plain = dir.filePath(QStringLiteral("plain.db"));
+        QFile::copy(path, copy);
+        QFile::copy(path, plain);
+        RecordStore store;
+        store.open(copy);
         f.filter = medianOf(reps, [&] {
             return seconds([&] {
                 store.setFilter(QStringLiteral("[Categoria]='M*'"));
@@ -267,18 +343,31 @@ Figures measure(int n, int reps)
                 store.setFiltered(false);
             });
         });
-        std::vector<double> inserts, removes;
+        std::vector<double> stores, removes, plainInserts, plainRemoves;
         for (int i = 0; i < std::max(reps, 5); ++i) {
-            inserts.push_back(seconds([&] {
+            stores.push_back(seconds([&] {
                 store.insert();
                 store.setPendingValue(Field::Categoria, QStringLiteral("Mmmm"));
+                store.setPendingValue(Field::Destinatario, QStringLiteral("Rossi Mario"));
                 store.setPendingValue(Field::File, QStringLiteral("/a/new/file.txt"));
                 store.post();
             }));
             removes.push_back(seconds([&] { store.deleteCurrent(); }));
+            plainInserts.push_back(sqliteChangeOnce(
+                plain, "INSERT INTO records VALUES ('Mmmm', 'Rossi Mario', NULL, NULL, "
+                       "'/a/new/file.txt')"));
+            plainRemoves.push_back(sqliteChangeOnce(
+                plain, "DELETE FROM records WHERE rowid = (SELECT max(rowid) FROM records)"));
         }
-        f.insert = median(inserts);
-        f.remove = median(removes);
+        f.storeOne = median(stores);
+        f.deleteOne = median(removes);
+        f.sqliteInsertOne = median(plainInserts);
+        f.sqliteDeleteOne = median(plainRemoves);
+    }
+    {
+        const QList<QByteArray> notes = inChild({QStringLiteral("notes"), dir.path()});
+        f.noteWide = notes.value(0).toDouble();
+        f.noteLong = notes.value(1).toDouble();
     }
 
     f.window = medianOf(reps, [&] {
@@ -289,11 +378,18 @@ Figures measure(int n, int reps)
 
 QJsonObject toJson(const Figures& f)
 {
-    return {{"n", f.n},           {"file_size", f.fileSize},
-            {"load", f.load},     {"sqlite_sorted_scan", f.sqliteSortedScan},
-            {"save", f.save},     {"sqlite_vacuum_into", f.sqliteVacuumInto},
-            {"filter", f.filter}, {"insert", f.insert},
-            {"delete", f.remove}, {"window", f.window},
+    return {{"n", f.n},
+            {"file_size", f.fileSize},
+            {"load", f.load},
+            {"sqlite_sorted_scan", f.sqliteSortedScan},
+            {"store_one", f.storeOne},
+            {"sqlite_insert_one", f.sqliteInsertOne},
+            {"delete_one", f.deleteOne},
+            {"sqlite_delete_one", f.sqliteDeleteOne},
+            {"filter", f.filter},
+            {"window", f.window},
+            {"long_note", f.noteLong},
+            {"note_65000", f.noteWide},
             {"rss", f.rss}};
 }
 
@@ -303,43 +399,35 @@ void print(const std::vector<Figures>& all)
     const auto ms = [](double s) { return QString::number(s * 1000, 'f', 1); };
     const auto fineMs = [](double s) { return QString::number(s * 1000, 'f', 3); };
     const auto mb = [](qint64 b) { return QString::number(double(b) / (1 << 20), 'f', 1); };
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11\n")
-               .arg("N", 9)
-               .arg("file MB", 8)
-               .arg("load ms", 9)
-               .arg("scan ms", 9)
-               .arg("save ms", 9)
-               .arg("vacuum ms", 10)
-               .arg("filter ms", 10)
-               .arg("insert ms", 10)
-               .arg("delete ms", 10)
-               .arg("window ms", 10)
-               .arg("rss MB", 8);
+    const QStringList titles{"N",         "file MB",    "load ms", "scan ms",   "store ms",
+                             "ins ms",    "delete ms",  "del ms",  "filter ms", "window ms",
+                             "note4M ms", "note65k ms", "rss MB"};
+    const auto row = [&](const QStringList& cells) {
+        QString line;
+        for (const QString& c : cells)
+            line += c.rightJustified(11);
+        out << line << '\n';
+    };
+    row(titles);
     for (const Figures& f : all)
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11\n")
-                   .arg(f.n, 9)
-                   .arg(mb(f.fileSize), 8)
-                   .arg(ms(f.load), 9)
-                   .arg(ms(f.sqliteSortedScan), 9)
-                   .arg(ms(f.save), 9)
-                   .arg(ms(f.sqliteVacuumInto), 10)
-                   .arg(fineMs(f.filter), 10)
-                   .arg(fineMs(f.insert), 10)
-                   .arg(fineMs(f.remove), 10)
-                   .arg(ms(f.window), 10)
-                   .arg(mb(f.rss), 8);
+        row({QString::number(f.n), mb(f.fileSize), ms(f.load), ms(f.sqliteSortedScan),
+             fineMs(f.storeOne), fineMs(f.sqliteInsertOne), fineMs(f.deleteOne),
+             fineMs(f.sqliteDeleteOne), fineMs(f.filter), ms(f.window), ms(f.noteLong),
+             ms(f.noteWide), mb(f.rss)});
+    out << "(ins, del: SQLite's own one-row INSERT and DELETE on a copy of the same file)\n";
     out << "\nratios (target):\n";
     for (const Figures& f : all) {
         const auto r = [](double a, double b) {
             return QString::number(b > 0 ? a / b : 0, 'f', 3);
         };
-        out << QStringLiteral("N=%1: load/scan %2 (<=1.0)  save/vacuum %3 (<=1.5)  filter/load %4 "
-                              "(<=0.05)  insert/load %5 (<=0.01)  delete/load %6 (<=0.01)  "
-                              "window/load %7 (<=1.2)  rss/file %8 (<=1.5)\n")
+        out << QStringLiteral("N=%1: load/scan %2 (<=1.0)  store_one/sqlite_insert_one %3 (<=1.5)  "
+                              "delete_one/sqlite_delete_one %4 (<=1.5)  filter/load %5 (<=0.05)  "
+                              "window/load %6 (<=1.2)  long_note/note_65000 %7 (<=2)  "
+                              "rss/file %8 (<=1.5)\n")
                    .arg(f.n)
-                   .arg(r(f.load, f.sqliteSortedScan), r(f.save, f.sqliteVacuumInto),
-                        r(f.filter, f.load), r(f.insert, f.load), r(f.remove, f.load),
-                        r(f.window, f.load), r(double(f.rss), double(f.fileSize)));
+                   .arg(r(f.load, f.sqliteSortedScan), r(f.storeOne, f.sqliteInsertOne),
+                        r(f.deleteOne, f.sqliteDeleteOne), r(f.filter, f.load), r(f.window, f.load),
+                        r(f.noteLong, f.noteWide), r(double(f.rss), double(f.fileSize)));
     }
     for (size_t i = 1; i < all.size(); ++i) {
         const Figures& a = all[i - 1];
@@ -347,12 +435,12 @@ void print(const std::vector<Figures>& all)
         const auto g = [](double x, double y) {
             return QString::number(x > 0 ? y / x : 0, 'f', 1);
         };
-        out << QStringLiteral("growth %1 -> %2: load %3  save %4  filter %5  insert %6  delete %7  "
-                              "window %8  rss %9 (<=12 for 100000 -> 1000000)\n")
+        out << QStringLiteral("growth %1 -> %2: load %3  store_one %4  delete_one %5  filter %6  "
+                              "window %7  rss %8 (<=12 for 100000 -> 1000000)\n")
                    .arg(a.n)
                    .arg(b.n)
-                   .arg(g(a.load, b.load), g(a.save, b.save), g(a.filter, b.filter),
-                        g(a.insert, b.insert), g(a.remove, b.remove), g(a.window, b.window),
+                   .arg(g(a.load, b.load), g(a.storeOne, b.storeOne), g(a.deleteOne, b.deleteOne),
+                        g(a.filter, b.filter), g(a.window, b.window),
                         g(double(a.rss), double(b.rss)));
     }
 }

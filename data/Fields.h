@@ -20,7 +20,7 @@ inline constexpr std::array<FieldInfo, FieldCount> Fields{{
     {"Destinatario", 50, 18, "Destinatario"},
     {"Oggetto", 50, 11, "Oggetto"},
     {"Note", 0, 8, "Note"},
-    {"File", 150, 122, "File"},
+    {"File", 0, 122, "File"}, // a path is never cut: a cut one names another file
 }};
 
 inline const FieldInfo& info(Field f)

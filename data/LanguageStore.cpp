@@ -12,7 +12,13 @@ const StoreTable& languageTable()
     return table;
 }
 
+constexpr int FlagColumn = 1;
+
 } // namespace
+
+LanguageStore::LanguageStore(QObject* parent) : QObject(parent) {}
+
+LanguageStore::~LanguageStore() = default;
 
 void LanguageStore::open(const QString& path)
 {
@@ -20,8 +26,9 @@ void LanguageStore::open(const QString& path)
     const QFileInfo fi(path);
     if (!fi.exists() || (fi.isFile() && fi.size() == 0))
         return;
-    StoreReader reader(path, languageTable());
-    const bool english = reader.next() && reader.integer(1) != 0;
+    m_file = std::make_unique<StoreFile>(path, languageTable());
+    StoreFile::Rows rows = m_file->rows();
+    const bool english = rows.next() && rows.integer(FlagColumn) != 0;
     if (english != m_english) {
         m_english = english;
         emit changed(english);
@@ -30,20 +37,26 @@ void LanguageStore::open(const QString& path)
 
 void LanguageStore::setEnglish(bool english)
 {
-    m_set = true;
     if (english == m_english)
         return;
+    write(english);
     m_english = english;
     emit changed(english);
 }
 
+void LanguageStore::write(bool english)
+{
+    if (!m_file) {
+        StoreFile::create(m_fileName, languageTable());
+        m_file = std::make_unique<StoreFile>(m_fileName, languageTable());
+    }
+    m_file->setFirstRow(FlagColumn, english ? 1 : 0);
+}
+
 void LanguageStore::close()
 {
-    if (!m_set && QFileInfo::exists(m_fileName))
-        return;
-    StoreWriter writer(m_fileName, languageTable());
-    writer.setText(0, {});
-    writer.setInteger(1, m_english ? 1 : 0);
-    writer.addRow();
-    writer.commit();
+    m_file.reset();
+    if (!QFileInfo::exists(m_fileName))
+        write(m_english);
+    m_file.reset();
 }

@@ -38,7 +38,10 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return m_store.value(index.row(), Field(index.column()));
+    // A cell shows one line of a column a few dozen characters wide: laying out the whole of a
+    // note of megabytes (a foreign file may hold one) would stall every repaint.
+    constexpr int CellChars = 300;
+    return m_store.valueStart(index.row(), Field(index.column()), CellChars);
 }
 
 QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int role) const

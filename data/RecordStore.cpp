@@ -28,10 +28,12 @@ RecordStore::RecordStore(QObject* parent) : QObject(parent)
         m_labels[i] = QString::fromUtf8(Fields[i].label);
 }
 
+RecordStore::~RecordStore() = default;
+
 // ---- rows ----
 
 RecordStore::Row RecordStore::makeRow(quint32 category, quint32 addressee, QByteArrayView subject,
-                                      QByteArrayView note, QByteArrayView file)
+                                      QByteArrayView note, QByteArrayView file, qint64 rowId)
 {
     const quint32 lengths[3] = {quint32(subject.size()), quint32(note.size()),
                                 quint32(file.size())};
@@ -45,7 +47,7 @@ RecordStore::Row RecordStore::makeRow(quint32 category, quint32 addressee, QByte
             std::memcpy(out, part.data(), size_t(part.size()));
         out += part.size();
     }
-    return Row{category, addressee, rest};
+    return Row{category, addressee, rest, rowId};
 }
 
 QByteArrayView RecordStore::restPart(const char* rest, int part)
@@ -80,25 +82,38 @@ QString RecordStore::valueOf(quint32 rowIndex, Field f) const
     return QString::fromUtf8(utf8(m_rows[rowIndex], f));
 }
 
+QString RecordStore::valueStart(int row, Field f, int maxChars) const
+{
+    const QByteArrayView bytes = utf8(m_rows[rowIndex(row)], f);
+    // No character takes more than four bytes: these hold the first maxChars whole, and a
+    // character cut at the end falls beyond them.
+    const qsizetype enough = qsizetype(maxChars) * 4;
+    if (bytes.size() <= enough)
+        return QString::fromUtf8(bytes).left(maxChars);
+    return QString::fromUtf8(bytes.first(enough)).left(maxChars);
+}
+
 // ---- file ----
 
 void RecordStore::open(const QString& path)
 {
     m_fileName = path;
     const QFileInfo fi(path);
-    if (fi.exists() && !(fi.isFile() && fi.size() == 0))
-        load(path);
+    if (fi.exists() && !(fi.isFile() && fi.size() == 0)) {
+        m_file = std::make_unique<StoreFile>(path, catalogueTable());
+        load();
+    }
 }
 
-void RecordStore::load(const QString& path)
+void RecordStore::load()
 {
-    StoreReader reader(path, catalogueTable());
     std::vector<Row> rows;
+    StoreFile::Rows reader = m_file->rows();
     while (reader.next()) {
         const quint32 category = m_categories.intern(reader.text(0));
         const quint32 addressee = m_addressees.intern(reader.text(1));
-        rows.push_back(
-            makeRow(category, addressee, reader.text(2), reader.text(3), reader.text(4)));
+        rows.push_back(makeRow(category, addressee, reader.text(2), reader.text(3), reader.text(4),
+                               reader.rowId()));
     }
     sortRows(rows);
     emit aboutToReset();
@@ -123,20 +138,21 @@ void RecordStore::sortRows(std::vector<Row>& rows)
 void RecordStore::close()
 {
     m_pending.reset();
-    if (m_modified || !QFileInfo::exists(m_fileName))
-        save(m_fileName);
+    m_file.reset();
+    if (!m_fileName.isEmpty() && !QFileInfo::exists(m_fileName))
+        StoreFile::create(m_fileName, catalogueTable());
 }
 
-void RecordStore::save(const QString& path) const
+// The file changes go to; made on the first change when there was none (or an empty one).
+StoreFile* RecordStore::file()
 {
-    StoreWriter writer(path, catalogueTable());
-    for (const std::vector<Row>& block : m_rows.blocks())
-        for (const Row& row : block) {
-            for (int i = 0; i < FieldCount; ++i)
-                writer.setText(i, utf8(row, Field(i)));
-            writer.addRow();
-        }
-    writer.commit();
+    if (m_fileName.isEmpty())
+        return nullptr;
+    if (!m_file) {
+        StoreFile::create(m_fileName, catalogueTable());
+        m_file = std::make_unique<StoreFile>(m_fileName, catalogueTable());
+    }
+    return m_file.get();
 }
 
 // ---- current and pending record ----
@@ -208,11 +224,18 @@ void RecordStore::finishPending()
 
 void RecordStore::storePending()
 {
-    const Record record = *std::exchange(m_pending, std::nullopt);
-    const auto utf = [&](Field f) { return record[index(f)].toUtf8(); };
-    Row row = makeRow(m_categories.intern(utf(Field::Categoria)),
-                      m_addressees.intern(utf(Field::Destinatario)), utf(Field::Oggetto),
-                      utf(Field::Note), utf(Field::File));
+    std::array<QByteArray, FieldCount> utf;
+    for (int i = 0; i < FieldCount; ++i)
+        utf[i] = (*m_pending)[i].toUtf8();
+    // The file first: when it refuses the record, the record stays pending, as typed.
+    qint64 rowId = 0;
+    if (StoreFile* f = file())
+        rowId = f->insert({utf[0], utf[1], utf[2], utf[3], utf[4]});
+    m_pending.reset();
+    Row row =
+        makeRow(m_categories.intern(utf[index(Field::Categoria)]),
+                m_addressees.intern(utf[index(Field::Destinatario)]), utf[index(Field::Oggetto)],
+                utf[index(Field::Note)], utf[index(Field::File)], rowId);
     // after the records of the same category: those keep the order they were stored in
     size_t low = 0;
     size_t high = m_rows.size();
@@ -224,7 +247,6 @@ void RecordStore::storePending()
             low = mid + 1;
     }
     const quint32 pos = quint32(low);
-    m_modified = true;
 
     if (!m_filtered) {
         emit aboutToInsertRow(int(pos));
@@ -279,12 +301,13 @@ void RecordStore::deleteCurrent()
     if (m_current < 0)
         return;
     const quint32 ri = rowIndex(m_current);
+    if (StoreFile* f = file())
+        f->remove(m_rows[ri].rowId);
     emit aboutToRemoveRow(m_current);
     m_rows.erase(ri);
     if (m_filtered)
         m_visible.rowRemoved(ri);
     emit rowRemoved();
-    m_modified = true;
     moveTo(std::min(m_current, count() - 1));
 }
 

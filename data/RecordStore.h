@@ -6,34 +6,41 @@
 #include "TextArena.h"
 
 #include <QObject>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class StoreFile;
+
 // The catalogue table: records kept in category order, an optional filter on the first letters
-// of a field, a current record, at most one pending new record, and the file it was read from
-// and is written back to.
+// of a field, a current record, at most one pending new record, and the file it lives in. Every
+// stored or deleted record is in the file when the call returns; a change the file refuses
+// throws AppError and is not made here either. A store never opened on a file is kept in
+// memory only.
 class RecordStore final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RecordStore)
 
 public:
     explicit RecordStore(QObject* parent = nullptr);
+    ~RecordStore() override;
 
-    // Reads the file when it exists and is not empty; otherwise the table starts empty.
-    // Throws AppError when the file is not a readable catalogue.
+    // Reads the file when it exists and is not empty; otherwise the table starts empty and the
+    // file is made with the first change. Throws AppError when the file is not a readable
+    // catalogue (or is locked by another program); it is then untouched.
     void open(const QString& path);
     void setFileName(const QString& path) { m_fileName = path; }
     QString fileName() const { return m_fileName; }
-    // Drops a pending record, then writes the table when it changed during the run or the file
-    // is missing. Throws AppError when the file cannot be written; the old one is then intact.
+    // Drops a pending record and lets go of the file; makes an empty catalogue there when no
+    // file exists. Throws AppError when it cannot be made.
     void close();
-    // Writes the whole table to a file (what close() does when a write is due).
-    void save(const QString& path) const;
 
     // Records in view: all of them, or those that pass the filter.
     int count() const { return int(m_filtered ? m_visible.size() : m_rows.size()); }
     int totalCount() const { return int(m_rows.size()); }
     QString value(int row, Field f) const { return valueOf(rowIndex(row), f); }
+    // At most the first `maxChars` characters of a value, without decoding the rest.
+    QString valueStart(int row, Field f, int maxChars) const;
 
     // The record the bound controls show: the pending one, else the current row.
     int currentRow() const { return m_current; }
@@ -60,8 +67,6 @@ public:
 
     QString displayLabel(Field f) const { return m_labels[index(f)]; }
     void setDisplayLabel(Field f, const QString& label);
-
-    bool modified() const { return m_modified; }
 
 signals:
     // Emitted before a pending record is stored or finished: bound controls hand over the
@@ -94,7 +99,7 @@ private:
     };
 
     Row makeRow(quint32 category, quint32 addressee, QByteArrayView subject, QByteArrayView note,
-                QByteArrayView file);
+                QByteArrayView file, qint64 rowId);
     static QByteArrayView restPart(const char* rest, int part);
     QByteArrayView utf8(const Row& row, Field f) const;
     QString valueOf(quint32 rowIndex, Field f) const;
@@ -103,7 +108,8 @@ private:
         return m_filtered ? m_visible.row(size_t(row)) : quint32(row);
     }
 
-    void load(const QString& path);
+    void load();
+    StoreFile* file();
     void sortRows(std::vector<Row>& rows);
     void showCategoriesThatPass();
     void finishPending();
@@ -125,7 +131,7 @@ private:
     int m_current = -1;
     std::optional<Record> m_pending;
     bool m_pendingWritten = false;
-    bool m_modified = false;
     QString m_fileName;
+    std::unique_ptr<StoreFile> m_file;
     std::array<QString, FieldCount> m_labels;
 };

@@ -4,11 +4,13 @@
 #include <vector>
 
 // One record as the catalogue keeps it in memory: ids of its category and addressee (shared
-// names) and the rest of its text in one block held by the store (see RecordStore).
+// names), the rest of its text in one block held by the store (see RecordStore), and the id of
+// its row in the file.
 struct CatalogueRow {
     quint32 category;
     quint32 addressee;
     const char* rest;
+    qint64 rowId;
 };
 
 // The catalogue's rows in order, kept in blocks of a few thousand, so that putting a row in or

@@ -6,9 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sqlite3.h>
+#include <system_error>
 
 namespace {
+
+// How long a change waits for another program that has the file locked.
+constexpr int BusyTimeoutMs = 3000;
 
 QString quoted(const char* identifier)
 {
@@ -34,210 +39,329 @@ void configureSqlite()
     Q_UNUSED(done);
 }
 
+// The reason SQLite gives for its last failure, in words a user can act on where it can.
 QString sqliteReason(sqlite3* db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    if (!db)
+        return QStringLiteral("out of memory");
+    const int code = sqlite3_extended_errcode(db) & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return QStringLiteral("It is in use by another program");
+    QString text = QString::fromUtf8(sqlite3_errmsg(db));
+    const int system = sqlite3_system_errno(db);
+    if (system != 0 && (code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_FULL ||
+                        code == SQLITE_READONLY))
+        text += QStringLiteral(" (%1)").arg(
+            QString::fromLocal8Bit(std::generic_category().message(system)));
+    return text;
+}
+
+SqliteDb openDb(const QString& path, int flags)
+{
+    configureSqlite();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    SqliteDb owned(db);
+    if (rc != SQLITE_OK)
+        throw AppError(sqliteReason(db));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    return owned;
+}
+
+void execOn(sqlite3* db, const QByteArray& sql)
+{
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw AppError(sqliteReason(db));
+}
+
+QString readFailure(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot read file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString writeFailure(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot write file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace
 
-StoreReader::StoreReader(const QString& path, const StoreTable& table) : m_path(path)
+void SqliteClose::operator()(sqlite3* db) const
 {
+    sqlite3_close(db);
+}
+
+void SqliteFinalize::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+// ---- opening ----
+
+StoreFile::StoreFile(const QString& path, const StoreTable& table) : m_path(path), m_table(table)
+{
+    // The system's own reason (missing, a folder, no permission) is clearer than SQLite's.
+    const QFileInfo fi(path);
+    if (fi.isDir())
+        failToRead(QStringLiteral("It is a folder, not a file"));
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly))
+        failToRead(probe.errorString());
+    probe.close();
+
     try {
-        // The system's own reason (missing, a folder, no permission) is clearer than SQLite's.
-        const QFileInfo fi(path);
-        if (fi.isDir())
-            fail(QStringLiteral("It is a folder, not a file"));
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly))
-            fail(probe.errorString());
-        probe.close();
+        // Read-write, so that SQLite can finish what an interrupted writer left (a journal to
+        // roll back, a log to fold in); SQLite itself falls back to reading only when the file
+        // cannot be written.
+        m_db = openDb(path, SQLITE_OPEN_READWRITE);
+    } catch (const AppError& e) {
+        failToRead(e.text());
+    }
+    // Damaged pages are refused instead of being read as fewer records.
+    exec("PRAGMA cell_size_check=ON");
+    checkTable();
 
-        configureSqlite();
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
-                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-            fail(sqliteReason(m_db));
+    if (!QFileInfo(fi.absolutePath()).isWritable())
+        m_readOnly = QStringLiteral("The folder is read-only");
+    else if (sqlite3_db_readonly(m_db.get(), "main") == 1)
+        m_readOnly = QStringLiteral("The file is read-only");
+    if (m_readOnly.isEmpty()) {
+        // A rollback journal that exists only during a change: nothing lies beside the file
+        // at rest. A file in another mode is switched, which also folds in its log.
+        exec("PRAGMA journal_mode=DELETE");
+        exec("PRAGMA synchronous=FULL");
+    }
+    // Read the pages where they lie in the system's file cache instead of copying each one
+    // out (SQLite caps this at its largest mapping).
+    exec("PRAGMA mmap_size=2147418112");
+}
 
-        sqlite3_stmt* info = nullptr;
-        const QByteArray infoSql = ("PRAGMA table_info(" + quoted(table.name) + ")").toUtf8();
-        if (sqlite3_prepare_v2(m_db, infoSql.constData(), -1, &info, nullptr) != SQLITE_OK)
-            fail(sqliteReason(m_db));
-        std::vector<std::pair<QString, QString>> found; // name, declared type
+StoreFile::~StoreFile() = default;
+
+void StoreFile::checkTable() const
+{
+    std::vector<std::pair<QString, QString>> found; // name, declared type
+    {
+        const SqliteStatement info =
+            prepare(("PRAGMA table_info(" + quoted(m_table.name) + ")").toUtf8());
         int rc;
-        while ((rc = sqlite3_step(info)) == SQLITE_ROW)
-            found.emplace_back(
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1))),
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 2))));
-        sqlite3_finalize(info);
+        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
+            found.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(
+                                   sqlite3_column_text(info.get(), 1))),
+                               QString::fromUtf8(reinterpret_cast<const char*>(
+                                   sqlite3_column_text(info.get(), 2))));
         if (rc != SQLITE_DONE)
-            fail(sqliteReason(m_db));
-        if (found.empty())
-            fail(QStringLiteral("It has no table \"%1\"").arg(QString::fromUtf8(table.name)));
-
-        for (const StoreColumn& c : table.columns) {
-            const QString name = QString::fromUtf8(c.name);
-            auto it = std::find_if(found.begin(), found.end(), [&](const auto& f) {
-                return f.first.compare(name, Qt::CaseInsensitive) == 0;
-            });
-            if (it == found.end())
-                fail(QStringLiteral("The field \"%1\" is missing").arg(name));
-            if (it->second.compare(QString::fromUtf8(c.type), Qt::CaseInsensitive) != 0)
-                fail(QStringLiteral("The field \"%1\" is of type \"%2\", not %3")
-                         .arg(name, it->second, QString::fromUtf8(c.type)));
-        }
-
-        const QByteArray select =
-            ("SELECT " + columnList(table) + " FROM " + quoted(table.name)).toUtf8();
-        // Read the pages where they lie in the system's file cache instead of copying each one
-        // out (SQLite caps this at its largest mapping).
-        sqlite3_exec(m_db, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
-        if (sqlite3_prepare_v2(m_db, select.constData(), -1, &m_rows, nullptr) != SQLITE_OK)
-            fail(sqliteReason(m_db));
-    } catch (...) {
-        sqlite3_finalize(m_rows);
-        sqlite3_close(m_db);
-        throw;
+            failToRead(reason());
+    }
+    if (found.empty())
+        failToRead(QStringLiteral("It has no table \"%1\"").arg(QString::fromUtf8(m_table.name)));
+    for (const StoreColumn& c : m_table.columns) {
+        const QString name = QString::fromUtf8(c.name);
+        auto it = std::find_if(found.begin(), found.end(), [&](const auto& f) {
+            return f.first.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == found.end())
+            failToRead(QStringLiteral("The field \"%1\" is missing").arg(name));
+        if (it->second.compare(QString::fromUtf8(c.type), Qt::CaseInsensitive) != 0)
+            failToRead(QStringLiteral("The field \"%1\" is of type \"%2\", not %3")
+                           .arg(name, it->second, QString::fromUtf8(c.type)));
     }
 }
 
-StoreReader::~StoreReader()
+void StoreFile::create(const QString& path, const StoreTable& table)
 {
-    sqlite3_finalize(m_rows);
-    sqlite3_close(m_db);
+    // A link stays a link: the file is made where it points.
+    const QFileInfo link(path);
+    const QString target = link.isSymLink() ? link.symLinkTarget() : path;
+    const QString temp = target + QStringLiteral(".saving");
+    const auto fail = [&](const QString& reason) {
+        QFile::remove(temp);
+        throw AppError(writeFailure(path, reason));
+    };
+    // What an interrupted earlier attempt left behind is of no use.
+    QFile::remove(temp);
+    {
+        // Made here first: the system's reason for a failure is clearer than SQLite's.
+        QFile file(temp);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            fail(file.errorString());
+    }
+    try {
+        SqliteDb db = openDb(temp, SQLITE_OPEN_READWRITE);
+        QStringList defs;
+        for (const StoreColumn& c : table.columns)
+            defs << quoted(c.name) + u' ' + QString::fromUtf8(c.type);
+        // FULL: the table is on disk before the rename makes the file the store.
+        execOn(db.get(), "PRAGMA journal_mode=DELETE");
+        execOn(db.get(), "PRAGMA synchronous=FULL");
+        execOn(db.get(),
+               ("CREATE TABLE " + quoted(table.name) + " (" + defs.join(u", ") + ")").toUtf8());
+    } catch (const AppError& e) {
+        fail(e.text());
+    }
+    if (const QString error = replaceFile(temp, target); !error.isEmpty())
+        fail(error);
 }
 
-bool StoreReader::next()
+// ---- reading ----
+
+StoreFile::Rows::Rows(const StoreFile& file, SqliteStatement statement)
+    : m_file(file), m_statement(std::move(statement))
 {
-    const int rc = sqlite3_step(m_rows);
+}
+
+StoreFile::Rows StoreFile::rows() const
+{
+    return Rows(
+        *this,
+        prepare(
+            ("SELECT rowid, " + columnList(m_table) + " FROM " + quoted(m_table.name)).toUtf8()));
+}
+
+bool StoreFile::Rows::next()
+{
+    const int rc = sqlite3_step(m_statement.get());
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE)
-        fail(sqliteReason(m_db));
+        m_file.failToRead(m_file.reason());
     return false;
 }
 
-QByteArrayView StoreReader::text(int column) const
+qint64 StoreFile::Rows::rowId() const
 {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_rows, column));
-    return text ? QByteArrayView(text, sqlite3_column_bytes(m_rows, column)) : QByteArrayView();
+    return sqlite3_column_int64(m_statement.get(), 0);
 }
 
-qint64 StoreReader::integer(int column) const
+QByteArrayView StoreFile::Rows::text(int column) const
 {
-    return sqlite3_column_int64(m_rows, column);
+    sqlite3_stmt* s = m_statement.get();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column + 1));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(s, column + 1)) : QByteArrayView();
 }
 
-void StoreReader::fail(const QString& reason) const
+qint64 StoreFile::Rows::integer(int column) const
 {
-    throw AppError(QStringLiteral("Cannot read file \"%1\". %2")
-                       .arg(QDir::toNativeSeparators(m_path), reason));
+    return sqlite3_column_int64(m_statement.get(), column + 1);
 }
 
-QString StoreWriter::temporaryPath(const QString& path)
-{
-    return path + QStringLiteral(".saving");
-}
+// ---- changes ----
 
-StoreWriter::StoreWriter(const QString& path, const StoreTable& table)
-    : m_path(path), m_temp(temporaryPath(path))
+qint64 StoreFile::insert(const std::vector<QByteArrayView>& utf8)
 {
-    // A writer that fails half-way is never fully built: clean up here, as no destructor runs.
-    try {
-        // What an interrupted earlier write left behind is of no use.
-        QFile::remove(m_temp);
-        {
-            // Create the file ourselves first: the system's reason for a failure is clearer.
-            QFile create(m_temp);
-            if (!create.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                fail(create.errorString());
-        }
-        configureSqlite();
-        if (sqlite3_open_v2(QFile::encodeName(m_temp).constData(), &m_db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-            fail(sqliteReason(m_db));
-        // No journal: the temporary file is thrown away whole if anything goes wrong. FULL makes
-        // the commit wait until the data is on disk, before the rename makes it the store.
-        exec("PRAGMA journal_mode=OFF");
-        exec("PRAGMA synchronous=FULL");
-        exec("PRAGMA locking_mode=EXCLUSIVE");
-        exec("PRAGMA cache_size=-32768");
-        QStringList defs;
+    checkWritable();
+    if (!m_insert) {
         QStringList marks;
-        for (const StoreColumn& c : table.columns) {
-            defs << quoted(c.name) + u' ' + QString::fromUtf8(c.type);
+        for (size_t i = 0; i < m_table.columns.size(); ++i)
             marks << QStringLiteral("?");
-        }
-        exec(("CREATE TABLE " + quoted(table.name) + " (" + defs.join(u", ") + ")").toUtf8());
-        exec("BEGIN");
-        const QByteArray insert =
-            ("INSERT INTO " + quoted(table.name) + " VALUES (" + marks.join(u", ") + ")").toUtf8();
-        if (sqlite3_prepare_v2(m_db, insert.constData(), -1, &m_insert, nullptr) != SQLITE_OK)
-            fail(sqliteReason(m_db));
-    } catch (...) {
-        discard();
-        throw;
+        m_insert = prepare(("INSERT INTO " + quoted(m_table.name) + " (" + columnList(m_table) +
+                            ") VALUES (" + marks.join(u", ") + ")")
+                               .toUtf8());
+    }
+    sqlite3_stmt* s = m_insert.get();
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const int column = int(i) + 1;
+        const int rc = utf8[i].isEmpty() ? sqlite3_bind_null(s, column)
+                                         : sqlite3_bind_text(s, column, utf8[i].data(),
+                                                             int(utf8[i].size()), SQLITE_STATIC);
+        if (rc != SQLITE_OK)
+            failToWrite(reason());
+    }
+    runChange(s);
+    return sqlite3_last_insert_rowid(m_db.get());
+}
+
+void StoreFile::remove(qint64 rowId)
+{
+    checkWritable();
+    if (!m_remove)
+        m_remove = prepare(("DELETE FROM " + quoted(m_table.name) + " WHERE rowid = ?").toUtf8());
+    sqlite3_bind_int64(m_remove.get(), 1, rowId);
+    runChange(m_remove.get());
+}
+
+void StoreFile::setFirstRow(int column, qint64 value)
+{
+    checkWritable();
+    const QString name = quoted(m_table.columns.at(size_t(column)).name);
+    const QString table = quoted(m_table.name);
+    // One transaction: the row is changed, or added, or nothing happened.
+    try {
+        execOn(m_db.get(), "BEGIN IMMEDIATE");
+        execOn(m_db.get(),
+               QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT min(rowid) FROM %1)")
+                   .arg(table, name)
+                   .arg(value)
+                   .toUtf8());
+        if (sqlite3_changes(m_db.get()) == 0)
+            execOn(m_db.get(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, name)
+                                   .arg(value)
+                                   .toUtf8());
+        execOn(m_db.get(), "COMMIT");
+    } catch (const AppError& e) {
+        if (!sqlite3_get_autocommit(m_db.get()))
+            sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        failToWrite(e.text());
     }
 }
 
-StoreWriter::~StoreWriter()
+void StoreFile::runChange(sqlite3_stmt* statement)
 {
-    discard();
+    // Outside a transaction of its own making, one statement is one transaction: committed
+    // (and, with synchronous=FULL, on disk) when the step is done, or rolled back whole.
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc != SQLITE_DONE)
+        failToWrite(reason());
 }
 
-void StoreWriter::discard()
+void StoreFile::checkWritable() const
 {
-    sqlite3_finalize(m_insert);
-    m_insert = nullptr;
-    sqlite3_close(m_db);
-    m_db = nullptr;
-    if (!m_temp.isEmpty())
-        QFile::remove(m_temp);
+    if (!m_readOnly.isEmpty())
+        failToWrite(m_readOnly + QStringLiteral(": it can be read but not changed."));
 }
 
-void StoreWriter::exec(const QByteArray& sql)
+// ---- helpers ----
+
+SqliteStatement StoreFile::prepare(const QByteArray& sql) const
 {
-    if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail(sqliteReason(m_db));
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db.get(), sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        failToRead(reason());
+    return SqliteStatement(statement);
 }
 
-void StoreWriter::setText(int column, QByteArrayView utf8)
+void StoreFile::exec(const char* sql) const
 {
-    const int rc = utf8.isEmpty() ? sqlite3_bind_null(m_insert, column + 1)
-                                  : sqlite3_bind_text(m_insert, column + 1, utf8.data(),
-                                                      int(utf8.size()), SQLITE_STATIC);
-    if (rc != SQLITE_OK)
-        fail(sqliteReason(m_db));
+    try {
+        execOn(m_db.get(), sql);
+    } catch (const AppError& e) {
+        failToRead(e.text());
+    }
 }
 
-void StoreWriter::setInteger(int column, qint64 value)
+QString StoreFile::reason() const
 {
-    if (sqlite3_bind_int64(m_insert, column + 1, value) != SQLITE_OK)
-        fail(sqliteReason(m_db));
+    QString text = sqliteReason(m_db.get());
+    // SQLite cannot make its journal beside a file in a folder that became read-only.
+    if ((sqlite3_extended_errcode(m_db.get()) & 0xff) == SQLITE_CANTOPEN &&
+        !QFileInfo(QFileInfo(m_path).absolutePath()).isWritable())
+        text = QStringLiteral("The folder is read-only");
+    return text;
 }
 
-void StoreWriter::addRow()
+void StoreFile::failToRead(const QString& reason) const
 {
-    if (sqlite3_step(m_insert) != SQLITE_DONE)
-        fail(sqliteReason(m_db));
-    sqlite3_reset(m_insert);
+    throw AppError(readFailure(m_path, reason));
 }
 
-void StoreWriter::commit()
+void StoreFile::failToWrite(const QString& reason) const
 {
-    exec("COMMIT");
-    sqlite3_finalize(m_insert);
-    m_insert = nullptr;
-    if (sqlite3_close(m_db) != SQLITE_OK)
-        fail(sqliteReason(m_db));
-    m_db = nullptr;
-    const QString error = replaceFile(m_temp, m_path);
-    if (!error.isEmpty())
-        fail(error);
-    m_temp.clear();
-}
-
-void StoreWriter::fail(const QString& reason)
-{
-    throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
-                       .arg(QDir::toNativeSeparators(m_path), reason));
+    throw AppError(writeFailure(m_path, reason));
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -18,53 +19,71 @@ struct StoreTable {
     std::vector<StoreColumn> columns;
 };
 
-// Reads a store file row by row. The file is opened read-only and checked for the table and
-// its columns first; every failure throws AppError naming the file and the reason.
-class StoreReader final {
-public:
-    StoreReader(const QString& path, const StoreTable& table);
-    ~StoreReader();
-    StoreReader(const StoreReader&) = delete;
-    StoreReader& operator=(const StoreReader&) = delete;
-
-    bool next();
-    QByteArrayView text(int column) const; // UTF-8; empty for NULL
-    qint64 integer(int column) const;
-
-private:
-    [[noreturn]] void fail(const QString& reason) const;
-
-    QString m_path;
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_rows = nullptr;
+struct SqliteClose {
+    void operator()(sqlite3* db) const;
 };
+struct SqliteFinalize {
+    void operator()(sqlite3_stmt* statement) const;
+};
+using SqliteDb = std::unique_ptr<sqlite3, SqliteClose>;
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalize>;
 
-// Writes a whole store file: rows go into a temporary file beside the target, which replaces
-// the target only once it is complete and on disk. Until commit() the old file is untouched;
-// a writer destroyed without commit() removes its temporary file.
-class StoreWriter final {
+// A store file open for the whole run. Whatever else the file holds (columns, tables, indexes,
+// settings) is left as it is. Every change is one transaction, on disk when the call returns;
+// a change that fails throws AppError naming the file and the reason, and the file is as it
+// was. A file that cannot be written (a read-only folder or medium, no permission) is still
+// read: only changes are refused.
+class StoreFile final {
 public:
-    StoreWriter(const QString& path, const StoreTable& table);
-    ~StoreWriter();
-    StoreWriter(const StoreWriter&) = delete;
-    StoreWriter& operator=(const StoreWriter&) = delete;
+    // Opens an existing file and checks its table. Throws AppError ("Cannot read file ...")
+    // when it is not a readable store; the file is then untouched.
+    StoreFile(const QString& path, const StoreTable& table);
+    ~StoreFile();
+    StoreFile(const StoreFile&) = delete;
+    StoreFile& operator=(const StoreFile&) = delete;
 
-    void setText(int column, QByteArrayView utf8); // empty is stored as NULL
-    void setInteger(int column, qint64 value);
-    void addRow();
-    void commit();
+    // Makes a new store file with the table and no rows, in one step: the file appears whole
+    // or not at all. A link at `path` keeps pointing where it did; the file is made there.
+    static void create(const QString& path, const StoreTable& table);
 
-    // The temporary name used while a store is written, so that a start after a crash can
-    // recognise (and remove) what an interrupted write left.
-    static QString temporaryPath(const QString& path);
+    // The table's rows, in the file's order; each with its row id.
+    class Rows final {
+    public:
+        bool next();
+        qint64 rowId() const;
+        QByteArrayView text(int column) const; // UTF-8; empty for NULL
+        qint64 integer(int column) const;
+
+    private:
+        friend class StoreFile;
+        Rows(const StoreFile& file, SqliteStatement statement);
+        const StoreFile& m_file;
+        SqliteStatement m_statement;
+    };
+    Rows rows() const;
+
+    // Adds a row of text values (empty is stored as NULL; columns the file has beyond the
+    // table's get their defaults) and returns its row id.
+    qint64 insert(const std::vector<QByteArrayView>& utf8);
+    // Removes the row with that id.
+    void remove(qint64 rowId);
+    // Sets a column of the first row, adding a row when there is none.
+    void setFirstRow(int column, qint64 value);
 
 private:
-    [[noreturn]] void fail(const QString& reason);
-    void exec(const QByteArray& sql);
-    void discard();
+    [[noreturn]] void failToRead(const QString& reason) const;
+    [[noreturn]] void failToWrite(const QString& reason) const;
+    QString reason() const;
+    void checkTable() const;
+    void checkWritable() const;
+    SqliteStatement prepare(const QByteArray& sql) const;
+    void exec(const char* sql) const;
+    void runChange(sqlite3_stmt* statement);
 
     QString m_path;
-    QString m_temp;
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_insert = nullptr;
+    StoreTable m_table;
+    SqliteDb m_db;
+    QString m_readOnly; // why changes are refused, empty when they are not
+    SqliteStatement m_insert;
+    SqliteStatement m_remove;
 };

@@ -37,6 +37,28 @@ void runSql(const QString& path, const QString& sql)
     QVERIFY2(rc == SQLITE_OK, qPrintable(message));
 }
 
+QString dumpOf(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QStringList rows;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            rows << QStringLiteral("<%1>").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            QStringList values;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                values << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            rows << values.join(u',');
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows.join(u';');
+}
+
 static QString sqlValue(const QString& v)
 {
     return v.isEmpty() ? QStringLiteral("NULL")

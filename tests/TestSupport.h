@@ -19,6 +19,8 @@ void writeCatalogue(const QString& path, const QList<Record>& records);
 QList<Record> readCatalogue(const QString& path);
 // Runs SQL on a new or existing SQLite file (for files the program did not write).
 void runSql(const QString& path, const QString& sql);
+// The rows a query gives on an SQLite file: values joined by ",", rows by ";".
+QString dumpOf(const QString& path, const QString& sql);
 
 // The names in a folder, hidden ones included.
 QStringList entriesIn(const QString& dir);

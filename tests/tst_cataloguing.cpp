@@ -144,18 +144,18 @@ private slots:
         QVERIFY(s.desktop.boxes.isEmpty());
         expectEmptyInsertScreen(s);
         QCOMPARE(QApplication::focusWidget(), s.get<QWidget>("DBComboBox1"));
+        const Record first = record("Musica", "Rossi", "", "", "/home/u/a.txt");
+        QCOMPARE(readCatalogue(s.db()), QList<Record>{first}); // in the file when Save returns
         fill(s, "Lavoro", "Rossi", "second", "a note\nof two lines", "/home/u/b.txt");
         s.click("Button7");
         expectEmptyInsertScreen(s);
-        s.click("Button14");
-        s.stop();
         QCOMPARE(readCatalogue(s.db()),
-                 (QList<Record>{
-                     record("Lavoro", "Rossi", "second", "a note\nof two lines", "/home/u/b.txt"),
-                     record("Musica", "Rossi", "", "", "/home/u/a.txt")}));
+                 (QList<Record>{first, record("Lavoro", "Rossi", "second", "a note\nof two lines",
+                                              "/home/u/b.txt")}));
+        QCOMPARE(s.store().value(0, Field::Categoria), QString("Lavoro")); // in category order
     }
 
-    void theStoredPathIsCutToItsWidth()
+    void aLongPathIsStoredWhole()
     {
         Session s;
         s.start();
@@ -164,7 +164,8 @@ private slots:
         fill(s, "Musica", "Rossi", QString(), QString(), path);
         QCOMPARE(s.get<QLineEdit>("DBEdit5")->text(), path);
         s.click("Button7");
-        QCOMPARE(s.store().value(0, Field::File), path.left(150));
+        QCOMPARE(s.store().value(0, Field::File), path);
+        QCOMPARE(readCatalogue(s.db()).value(0)[int(Field::File)], path);
     }
 
     void aNoteLongerThanItsFieldIsRefused()

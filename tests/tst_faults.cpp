@@ -1,13 +1,11 @@
 #include "LanguageStore.h"
 #include "Session.h"
 #include "Startup.h"
-#include "StoreFile.h"
-
-#include <QElapsedTimer>
 
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <sqlite3.h>
 
 using namespace TestSupport;
 
@@ -53,6 +51,8 @@ private slots:
                  {"random bytes", "truncated", "another application's", "no tables",
                   "missing field", "field of another type", "folder", "no read permission"})
                 QTest::addRow("%s: %s", file, fault) << file << fault;
+        QTest::addRow("Fascicolario.db: damaged page") << "Fascicolario.db"
+                                                       << "damaged page";
     }
     void unreadableStoresStopTheStartBeforeAnyWindow()
     {
@@ -87,6 +87,16 @@ private slots:
             runSql(path, catalogue ? "CREATE TABLE records (Categoria TEXT, Destinatario BLOB, "
                                      "Oggetto TEXT, Note TEXT, File TEXT)"
                                    : "CREATE TABLE language (\"1\" TEXT, \"2\" TEXT)");
+        } else if (fault == "damaged page") {
+            bigCatalogue(path, 3000);
+            // one cell pointer of a leaf page (page 3) pointing past the page's end
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 page = 2 * 4096;
+            QVERIFY(f.seek(page));
+            QCOMPARE(f.read(1), QByteArray("\x0d")); // a table leaf
+            QVERIFY(f.seek(page + 8 + 2));
+            QCOMPARE(f.write("\xff\xff", 2), 2);
         } else if (fault == "folder") {
             QVERIFY(QDir(s.exeDir.path()).mkpath(file + "/inside"));
         } else if (fault == "no read permission") {
@@ -112,113 +122,143 @@ private slots:
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    void aFailedWriteAtExitKeepsTheOldFileAndTheOtherStoreIsWritten_data()
+    void startingOnACatalogueAnotherProgramHoldsWaitsThenStops()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("fault");
-        for (const char* file : {"Fascicolario.db", "lng.cds"})
-            for (const char* fault :
-                 {"folder in its place", "no temporary file", "read-only folder"})
-                QTest::addRow("%s: %s", file, fault) << file << fault;
-    }
-    void aFailedWriteAtExitKeepsTheOldFileAndTheOtherStoreIsWritten()
-    {
-        QFETCH(QString, file);
-        QFETCH(QString, fault);
-        if (fault == "read-only folder" && !permissionsApply())
-            QSKIP("permissions do not stop root");
         Session s;
         writeCatalogue(s.db(), {record("Old")});
-        runSql(s.lng(), QString(LanguageSql) + ";INSERT INTO language VALUES (NULL, 0)");
-        s.start();
-        // both stores have something to write
-        s.store().insert();
-        s.store().setPendingValue(Field::Categoria, "New");
-        s.store().post();
-        s.trigger("Inglese1");
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(s.db()).constData(), &other), SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(other, "BEGIN EXCLUSIVE; DELETE FROM records", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        const QStringList files = entriesIn(s.exeDir.path());
 
-        const QString path = s.exeDir.filePath(file);
-        const QString other = file == "lng.cds" ? s.db() : s.lng();
-        const QByteArray before = readBytes(path);
-        if (fault == "folder in its place") {
-            QVERIFY(QFile::remove(path));
-            QVERIFY(QDir(s.exeDir.path()).mkpath(file + "/inside"));
-        } else if (fault == "no temporary file") {
-            QVERIFY(QDir(s.exeDir.path()).mkpath(file + ".saving/inside"));
-        } else {
-            QFile::setPermissions(s.exeDir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        }
+        QCOMPARE(runFascicolario(s.desktop, s.exeDir.path()), 1);
 
-        QVERIFY(!s.form->closeStores());
-
-        QFile::setPermissions(s.exeDir.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(s.desktop.boxes.size(), fault == "read-only folder" ? 2 : 1);
-        const FakeDesktop::Box box = s.desktop.boxes[0];
-        QCOMPARE(box.kind, FakeDesktop::Kind::AppError);
-        if (fault != "read-only folder") {
-            QVERIFY2(box.text.startsWith("Cannot write file \"" + path + "\". "),
-                     qPrintable(box.text));
-            if (fault == "folder in its place")
-                QVERIFY(QFileInfo(path).isDir());
-            else
-                QCOMPARE(readBytes(path), before);
-            // the other store was written all the same
-            if (other == s.db())
-                QCOMPARE(recordsIn(s.db()), 2);
-            else {
-                LanguageStore language;
-                language.open(s.lng());
-                QVERIFY(language.english());
-            }
-        } else {
-            QCOMPARE(readBytes(path), before);
-        }
+        QCOMPARE(s.desktop.boxes.size(), 1);
+        QCOMPARE(s.desktop.boxes[0].kind, FakeDesktop::Kind::AppError);
+        QCOMPARE(s.desktop.boxes[0].windowsShown, 0);
+        QCOMPARE(s.desktop.boxes[0].text,
+                 "Cannot read file \"" + s.db() + "\". It is in use by another program.");
+        QCOMPARE(entriesIn(s.exeDir.path()), files);
+        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        QCOMPARE(recordsIn(s.db()), 1);
     }
 
-    void aSaveKilledAtAnyMomentLeavesTheOldOrTheNewCatalogue()
+    // The program on a catalogue, in a process of its own, doing one change as a user does.
+    // With `readOnly`, the folder is a read-only medium for it (as a write-protected stick):
+    // a read-only mount of it in a mount namespace when root, a read-only folder otherwise.
+    static void startActing(QProcess& program, const QString& dir, const QString& what,
+                            bool readOnly = false)
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Fascicolario.db");
-        bigCatalogue(path, 60000);
-        const auto runSave = [&](int killAfterMs) {
-            QProcess saver;
-            saver.start(TESTPROG, {"save", dir.path()});
-            if (!saver.waitForReadyRead(20000))
-                return false;
-            if (killAfterMs >= 0) {
-                QTest::qSleep(killAfterMs);
-                saver.kill();
-            }
-            return saver.waitForFinished(60000);
-        };
-        // how long a whole save takes, to kill within it
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(runSave(-1));
-        const int saveMs = int(timer.elapsed());
-        int expected = recordsIn(path);
-        QCOMPARE(expected, 60001);
-
-        QRandomGenerator gen(1213);
-        bool leftTemporary = false;
-        for (int round = 0; round < 12; ++round) {
-            QVERIFY(runSave(int(gen.bounded(saveMs + 1))));
-            const int found = recordsIn(path); // opens cleanly, or fails the test
-            QVERIFY2(found == expected || found == expected + 1,
-                     qPrintable(QString("%1 records after round %2").arg(found).arg(round)));
-            expected = found;
-            leftTemporary |= QFile::exists(StoreWriter::temporaryPath(path));
+        if (!readOnly) {
+            program.start(TESTPROG, {"act", dir, what});
+        } else if (permissionsApply()) {
+            QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+            program.start(TESTPROG, {"act", dir, what});
+        } else {
+            program.start("unshare",
+                          {"-m", "sh", "-c",
+                           "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && "
+                           "exec \"$2\" act \"$1\" \"$3\"",
+                           "sh", dir, TESTPROG, what});
         }
-        if (!leftTemporary)
-            qWarning("no kill landed inside a write this time");
+    }
+    static QStringList outputUntilDone(QProcess& program)
+    {
+        QByteArray out;
+        while (!out.contains("done\n") && program.waitForReadyRead(30000))
+            out += program.readAllStandardOutput();
+        return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
+    }
+    static void lists(const QString& dir)
+    {
+        writeBytes(QDir(dir).filePath("ctg"), "Lavoro\r\nMusica\r\n");
+        writeBytes(QDir(dir).filePath("dst"), "Rossi\r\n");
+    }
 
-        // A start after the crash reads the catalogue, never the temporary file, and the next
-        // write clears the temporary away.
-        writeBytes(StoreWriter::temporaryPath(path), "half a catalogue");
-        QVERIFY(runSave(-1));
-        QCOMPARE(recordsIn(path), expected + 1);
-        QVERIFY(!QFile::exists(StoreWriter::temporaryPath(path)));
+    void aChangeIsOnDiskWhenItsActionReturns_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("Save") << "store";
+        QTest::newRow("Delete") << "delete";
+        QTest::newRow("language switch") << "english";
+    }
+    void aChangeIsOnDiskWhenItsActionReturns()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        lists(dir.path());
+        const QString db = dir.filePath("Fascicolario.db");
+        const QString lng = dir.filePath("lng.cds");
+        writeCatalogue(db, {record("Old", "Rossi", "", "", "/old"), record("Older")});
+        runSql(lng, QString(LanguageSql) + ";INSERT INTO language VALUES (NULL, 0)");
+
+        QProcess program;
+        startActing(program, dir.path(), what);
+        const QStringList out = outputUntilDone(program);
+        QCOMPARE(out.filter("box:"), QStringList{}); // nothing refused
+        QVERIFY(out.contains("done"));
+        program.kill(); // no chance to write anything more
+        QVERIFY(program.waitForFinished());
+
+        QCOMPARE(dumpOf(db, "PRAGMA integrity_check"), QString("ok"));
+        QCOMPARE(dumpOf(lng, "PRAGMA integrity_check"), QString("ok"));
+        const QList<Record> records = readCatalogue(db);
+        if (what == "store") {
+            QCOMPARE(records.size(), 3);
+            QCOMPARE(records[2], record("Lavoro", "Rossi", "Lettera", "",
+                                        QDir(dir.path()).filePath("letter.txt")));
+        } else if (what == "delete") {
+            QCOMPARE(records, QList<Record>{record("Older")});
+        } else {
+            QCOMPARE(dumpOf(lng, "SELECT \"2\" FROM language"), QString("1"));
+        }
+        const QStringList left = entriesIn(dir.path()).filter("Fascicolario.db");
+        QCOMPARE(left, QStringList{"Fascicolario.db"}); // no journal beside it
+    }
+
+    void aChangeAReadOnlyMediumRefusesIsReportedAndKept_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Save") << "store"
+                              << "Fascicolario.db";
+        QTest::newRow("Delete") << "delete"
+                                << "Fascicolario.db";
+        QTest::newRow("language switch") << "english"
+                                         << "lng.cds";
+    }
+    void aChangeAReadOnlyMediumRefusesIsReportedAndKept()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        lists(dir.path());
+        const QString db = dir.filePath("Fascicolario.db");
+        const QString lng = dir.filePath("lng.cds");
+        writeCatalogue(db, {record("Old", "Rossi", "", "", "/old")});
+        runSql(lng, QString(LanguageSql) + ";INSERT INTO language VALUES (NULL, 0)");
+        const QByteArray dbBefore = readBytes(db);
+        const QByteArray lngBefore = readBytes(lng);
+        const QStringList files = entriesIn(dir.path());
+
+        QProcess program;
+        startActing(program, dir.path(), what, true);
+        const QStringList out = outputUntilDone(program);
+        program.kill();
+        program.waitForFinished();
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const QString expected = "box: Cannot write file \"" + dir.filePath(file) +
+                                 "\". The folder is read-only: it can be read but not changed.";
+        QCOMPARE(out.filter("box:"), QStringList{expected});
+        if (what == "store") // the typed record stays on the screen, to try again
+            QVERIFY(out.contains("shown: Lavoro|Rossi|Lettera|" + dir.filePath("letter.txt")));
+        QCOMPARE(readBytes(db), dbBefore);
+        QCOMPARE(readBytes(lng), lngBefore);
+        QCOMPARE(entriesIn(dir.path()), files);
     }
 
     void aSecondCopyOnTheSameCatalogueStopsAndTouchesNothing_data()

@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(entriesIn(dir.path()), QStringList{"lng.cds"});
     }
 
-    void closeWritesOnlyWhatWasSwitched_data()
+    void aSwitchIsInTheFileWhenItReturns_data()
     {
         QTest::addColumn<Start>("start");
         QTest::addColumn<QList<bool>>("switches");
@@ -111,7 +111,6 @@ private slots:
         QTest::newRow("English, kept")
             << Start::English << QList<bool>{} << QList<bool>{true} << -1;
         QTest::newRow("empty file, kept") << Start::Empty << QList<bool>{} << QList<bool>{} << -1;
-        QTest::newRow("missing, kept") << Start::Missing << QList<bool>{} << QList<bool>{} << 0;
         QTest::newRow("Italian to English")
             << Start::Italian << QList<bool>{true} << QList<bool>{true} << 1;
         QTest::newRow("English to Italian")
@@ -125,7 +124,7 @@ private slots:
         QTest::newRow("missing to English")
             << Start::Missing << QList<bool>{true} << QList<bool>{true} << 1;
     }
-    void closeWritesOnlyWhatWasSwitched()
+    void aSwitchIsInTheFileWhenItReturns()
     {
         QFETCH(Start, start);
         QFETCH(QList<bool>, switches);
@@ -143,23 +142,28 @@ private slots:
         QSignalSpy changed(&store, &LanguageStore::changed);
         store.open(path);
         QCOMPARE(store.english(), start == Start::English);
-        for (bool english : switches)
+        for (bool english : switches) {
             store.setEnglish(english);
+            // in the file before anything else happens; what else the file holds stays
+            const bool made = start == Start::Missing || start == Start::Empty;
+            QCOMPARE(dump(path), QStringLiteral(R"(language("1" TEXT, "2" INTEGER): %1, %2)")
+                                     .arg(made ? "NULL" : "'marker'")
+                                     .arg(english ? 1 : 0));
+        }
         QList<bool> seen;
         for (const QList<QVariant>& args : changed)
             seen << args.at(0).toBool();
         QCOMPARE(seen, signalled);
+        const QByteArray afterSwitches = readBytes(path);
         store.close();
 
-        if (written < 0) {
-            QVERIFY(QFileInfo(path).isFile());
+        if (written < 0)
             QCOMPARE(readBytes(path), before);
-        } else {
-            QCOMPARE(dump(path), languageFile(written));
-            LanguageStore again;
-            again.open(path);
-            QCOMPARE(again.english(), written == 1);
-        }
+        else
+            QCOMPARE(readBytes(path), afterSwitches); // nothing is left for the close to write
+        LanguageStore again;
+        again.open(path);
+        QCOMPARE(again.english(), written < 0 ? start == Start::English : written == 1);
         QCOMPARE(entriesIn(dir.path()), QStringList{"lng.cds"});
     }
 
@@ -207,28 +211,30 @@ private slots:
         QCOMPARE(entriesIn(dir.path()), QStringList{"lng.cds"});
     }
 
-    void failedWriteKeepsTheOldFile_data()
+    void aSwitchTheFileRefusesChangesNothing_data()
     {
         QTest::addColumn<QString>("obstacle");
-        QTest::newRow("folder in the file's place") << "folder";
-        QTest::newRow("folder in the temporary file's place") << "temporary";
+        QTest::newRow("locked by another program") << "locked";
         QTest::newRow("read-only folder") << "read-only";
+        QTest::newRow("missing, and no room for a new file") << "temporary";
     }
-    void failedWriteKeepsTheOldFile()
+    void aSwitchTheFileRefusesChangesNothing()
     {
         QFETCH(QString, obstacle);
         if (obstacle == "read-only" && !permissionsApply())
             QSKIP("file permissions do not bind this user");
         QTemporaryDir dir;
         const QString path = dir.filePath("lng.cds");
-        writeStore(path, 0);
+        if (obstacle != "temporary")
+            writeStore(path, 0);
         LanguageStore store;
+        QSignalSpy changed(&store, &LanguageStore::changed);
         store.open(path);
-        store.setEnglish(true);
 
-        if (obstacle == "folder") {
-            QVERIFY(QFile::remove(path));
-            QVERIFY(QDir().mkpath(path + "/inner"));
+        sqlite3* other = nullptr;
+        if (obstacle == "locked") {
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
         } else if (obstacle == "temporary") {
             QVERIFY(QDir().mkpath(path + ".saving/inner"));
         } else {
@@ -237,19 +243,21 @@ private slots:
         const QByteArray before = readBytes(path);
         const QStringList entriesBefore = entriesIn(dir.path());
         try {
-            store.close();
+            store.setEnglish(true);
             QFAIL("written");
         } catch (const AppError& e) {
-            QVERIFY2(e.text().contains(QDir::toNativeSeparators(path)), qPrintable(e.text()));
+            QVERIFY2(e.text().startsWith("Cannot write file \"" + QDir::toNativeSeparators(path) +
+                                         "\". "),
+                     qPrintable(e.text()));
+            if (obstacle == "locked")
+                QVERIFY2(e.text().contains("in use by another program"), qPrintable(e.text()));
         }
+        sqlite3_close(other);
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!store.english());
+        QCOMPARE(changed.count(), 0);
         QCOMPARE(entriesIn(dir.path()), entriesBefore);
-        if (obstacle == "folder") {
-            QVERIFY(QFileInfo(path + "/inner").isDir());
-        } else {
-            QCOMPARE(readBytes(path), before);
-            QCOMPARE(dump(path), QString(R"(language("1" TEXT, "2" INTEGER): 'marker', 0)"));
-        }
+        QCOMPARE(readBytes(path), before);
     }
 };
 

@@ -341,19 +341,13 @@ private slots:
     void aFailedWriteAtExitIsReportedAndTheOtherStoreStillWritten()
     {
         Session s;
-        writeCatalogue(s.db(), {record("Old")});
-        const QByteArray before = readBytes(s.db());
         s.start();
-        s.click("Label9");
-        s.pick("DBComboBox1", "Lavoro");
-        s.click("Button14");
-        s.click("Label11");
-        // an interrupted write left a temporary that cannot be cleared away
+        // no catalogue yet, and an interrupted earlier attempt left what cannot be cleared away
         QVERIFY(QDir(s.exeDir.path()).mkpath("Fascicolario.db.saving/x"));
         QVERIFY(!s.form->closeStores());
         QCOMPARE(s.desktop.boxes.size(), 1);
         QVERIFY(s.desktop.boxes[0].text.startsWith("Cannot write file \"" + s.db() + "\"."));
-        QCOMPARE(readBytes(s.db()), before);
+        QVERIFY(!QFile::exists(s.db()));
         QVERIFY(QFile::exists(s.lng()));
     }
 

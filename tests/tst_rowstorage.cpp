@@ -16,7 +16,7 @@ private slots:
         std::vector<quint32> expected;
         std::vector<CatalogueRow> initial;
         for (quint32 i = 0; i < 5000; ++i) {
-            initial.push_back({i, 0, {}});
+            initial.push_back({i, 0, {}, 0});
             expected.push_back(i);
         }
         list.assign(std::move(initial));
@@ -25,7 +25,7 @@ private slots:
             const bool insert = expected.empty() || gen.bounded(100) < 60;
             if (insert) {
                 const size_t pos = gen.bounded(quint32(expected.size() + 1));
-                list.insert(pos, {next, 0, {}});
+                list.insert(pos, {next, 0, {}, 0});
                 expected.insert(expected.begin() + ptrdiff_t(pos), next++);
             } else {
                 const size_t pos = gen.bounded(quint32(expected.size()));
@@ -47,7 +47,7 @@ private slots:
         while (list.size() > 0)
             list.erase(gen.bounded(quint32(list.size())));
         QVERIFY(list.blocks().empty());
-        list.insert(0, {7, 0, {}});
+        list.insert(0, {7, 0, {}, 0});
         QCOMPARE(list[0].category, 7u);
     }
 

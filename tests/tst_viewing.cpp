@@ -84,14 +84,13 @@ private slots:
         QCOMPARE(s.get<QLineEdit>("DBEdit1")->text(), QString("Mare"));
         s.click("Delete");
         QCOMPARE(shownCategories(s), (QStringList{"Lavoro", "Musica"}));
+        QCOMPARE(readCatalogue(s.db()), (QList<Record>{catalogue[0], catalogue[1]})); // at once
         QCOMPARE(s.get<QLineEdit>("DBEdit1")->text(), QString("Musica"));
         s.click("First");
         QCOMPARE(s.get<QLineEdit>("DBEdit1")->text(), QString("Lavoro"));
         s.click("Next");
         QCOMPARE(s.get<QLineEdit>("DBEdit1")->text(), QString("Musica"));
         QVERIFY(s.desktop.boxes.isEmpty());
-        s.stop();
-        QCOMPARE(readCatalogue(s.db()), (QList<Record>{catalogue[1], catalogue[0]}));
     }
 
     void pickingALetterShowsItsCategories()
