@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSysInfo>
 #include <QTimer>
 #include <sqlite3.h>
 
@@ -302,6 +303,27 @@ private slots:
         QVERIFY(holder(next));
         next.kill();
         next.waitForFinished();
+    }
+
+    void aLockNoLiveCopyHoldsIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("unreadable") << QByteArray("\x01\xfe\x00garbage", 10);
+        QTest::newRow("a copy that died here")
+            << "999999999\nFascicolario\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    }
+    void aLockNoLiveCopyHoldsIsTakenOver()
+    {
+        QFETCH(QByteArray, content);
+        Session s;
+        writeCatalogue(s.db(), {record("Old")});
+        const QString lock = s.exeDir.filePath("Fascicolario.lock");
+        writeBytes(lock, content);
+        QTimer::singleShot(0, [] { QApplication::closeAllWindows(); });
+        QCOMPARE(runFascicolario(s.desktop, s.exeDir.path()), 0);
+        QVERIFY(s.desktop.boxes.isEmpty());
+        QVERIFY(!QFile::exists(lock)); // taken over, and let go at the end
     }
 
     void aLockLeftOnAnotherComputerIsTakenOverOnlyWhenTheUserSaysSo_data()

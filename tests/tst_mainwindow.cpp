@@ -299,6 +299,74 @@ private slots:
         QCOMPARE(s.get<QListWidget>("ListBox2")->count(), 0);
     }
 
+    // A list box that the start-up could not fill never overwrites its file with less.
+    void aListChangedAfterAFailedStartKeepsWhatItsFileHeld_data()
+    {
+        QTest::addColumn<QByteArray>("ctg");
+        QTest::addColumn<QByteArray>("dst");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("name"); // typed and added; empty: Delete pressed
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("after"); // the file's bytes afterwards
+        QTest::addColumn<int>("errors");       // boxes after the one at start-up
+        QTest::newRow("no addressees, a category added")
+            << QByteArray("Zeta\r\nalfa\r\n") << QByteArray() << "Label6"
+            << "Nuova"
+            << "ctg" << QByteArray("alfa\r\nNuova\r\nZeta\r\n") << 0;
+        QTest::newRow("no categories, Delete on the addressees")
+            << QByteArray() << QByteArray("Verdi\nRossi") << "Label8"
+            << ""
+            << "dst" << QByteArray("Rossi\r\nVerdi\r\n") << 0;
+        QTest::newRow("no categories, an addressee added")
+            << QByteArray() << QByteArray("Verdi\r\n") << "Label8"
+            << "Rossi"
+            << "dst" << QByteArray("Rossi\r\nVerdi\r\n") << 0;
+        QTest::newRow("no categories, and a category added")
+            << QByteArray() << QByteArray("Verdi\r\n") << "Label6"
+            << "Nuova"
+            << "ctg" << QByteArray("Nuova\r\n") << 0;
+    }
+    void aListChangedAfterAFailedStartKeepsWhatItsFileHeld()
+    {
+        QFETCH(QByteArray, ctg);
+        QFETCH(QByteArray, dst);
+        QFETCH(QString, screen);
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, after);
+        QFETCH(int, errors);
+        Session s(ctg, dst);
+        s.start();
+        QCOMPARE(s.desktop.takeBoxes().size(), 1);
+        s.click(qPrintable(screen));
+        const bool categories = screen == "Label6";
+        if (name.isEmpty()) {
+            s.click(categories ? "Button4" : "Button6");
+        } else {
+            QTest::keyClicks(s.get<QLineEdit>(categories ? "Edit7" : "Edit2"), name);
+            s.click(categories ? "Button3" : "Button5");
+        }
+        QCOMPARE(s.desktop.boxes.size(), errors);
+        QCOMPARE(readBytes(file), after);
+    }
+
+    void aListFileThatCannotBeReadIsNeverOverwritten()
+    {
+        Session s("Zeta\r\n", QByteArray());
+        QVERIFY(QDir().mkpath("dst/inside")); // a folder in the list's place
+        s.start();
+        QCOMPARE(s.desktop.takeBoxes().size(), 1);
+        s.click("Label8");
+        QTest::keyClicks(s.get<QLineEdit>("Edit2"), "Rossi");
+        s.click("Button5");
+        QCOMPARE(s.desktop.boxes.size(), 1);
+        QVERIFY2(s.desktop.boxes[0].text.startsWith("Cannot open file \"" +
+                                                    QDir::current().filePath("dst") + "\""),
+                 qPrintable(s.desktop.boxes[0].text));
+        QVERIFY(QFileInfo("dst/inside").isDir());
+        QCOMPARE(s.get<QLineEdit>("Edit2")->text(), QString("Rossi")); // kept, to try again
+    }
+
     void listsAreLoadedSortedWithoutRegardToCase()
     {
         Session s("zeta\r\nAlfa\r\nbeta\r\n", "Verdi\r\nbianchi\r\n");

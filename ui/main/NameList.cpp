@@ -5,6 +5,7 @@
 #include "NameListFile.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QListWidget>
 #include <algorithm>
 
@@ -37,10 +38,24 @@ void NameList::fillListBox()
     m_listBox->addItems(names);
     m_listBox->setCurrentRow(-1);
     m_listBox->scrollToTop();
+    m_listBoxFilled = true;
+}
+
+void NameList::loadListBoxIfNeeded()
+{
+    if (m_listBoxFilled)
+        return;
+    if (QFileInfo::exists(m_fileName)) {
+        fillListBox();
+        return;
+    }
+    m_listBox->clear();
+    m_listBoxFilled = true;
 }
 
 void NameList::add(const QString& name)
 {
+    loadListBoxIfNeeded();
     int row = 0;
     while (row < m_listBox->count() && m_collator.compare(m_listBox->item(row)->text(), name) <= 0)
         ++row;
@@ -50,6 +65,7 @@ void NameList::add(const QString& name)
 
 void NameList::removeSelected()
 {
+    loadListBoxIfNeeded();
     if (QListWidgetItem* item = m_listBox->currentItem(); item && item->isSelected())
         delete m_listBox->takeItem(m_listBox->row(item));
     rewrite();
@@ -57,6 +73,7 @@ void NameList::removeSelected()
 
 void NameList::rewrite()
 {
+    loadListBoxIfNeeded();
     QStringList names;
     for (int i = 0; i < m_listBox->count(); ++i)
         names << m_listBox->item(i)->text();

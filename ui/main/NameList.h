@@ -27,16 +27,22 @@ public:
     void removeSelected();
     // Writes the list box's names to the file and refills both controls from it.
     void rewrite();
+    // Each of the three first fills a list box that was not filled from the file in this run
+    // (its start-up read failed or never came): the file is written only from what it held.
+    // A missing file counts as an empty list; one that cannot be read is an error, and nothing
+    // is written.
 
     // Capitalises the first letter of every word: a-z only, at the start or after a blank.
     static QString capitalized(QString text);
 
 private:
     QStringList sorted(QStringList names) const;
+    void loadListBoxIfNeeded();
 
     QString m_fileName;
     QListWidget* m_listBox;
     QComboBox* m_selector;
     FieldBinder& m_binder;
     QCollator m_collator;
+    bool m_listBoxFilled = false; // from the file, in this run
 };

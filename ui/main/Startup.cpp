@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLockFile>
 #include <QSysInfo>
+#include <QThread>
 #include <memory>
 
 namespace {
@@ -40,8 +41,19 @@ bool takeLock(QLockFile& lock, const QDir& dir, Desktop& desktop)
     qint64 pid = 0;
     QString host;
     QString application;
-    if (lock.getLockInfo(&pid, &host, &application) && !host.isEmpty() &&
-        host != QSysInfo::machineHostName()) {
+    bool named = lock.getLockInfo(&pid, &host, &application);
+    if (!named) {
+        // A copy writes its lock right after making it: give one that is starting this very
+        // moment time to do so.
+        QThread::msleep(200);
+        named = lock.getLockInfo(&pid, &host, &application);
+    }
+    if (!named) {
+        // An empty or unreadable lock names nobody: no copy holds it (a live one also keeps the
+        // file locked, and then it cannot be removed).
+        if (lock.removeStaleLockFile() && lock.tryLock(0))
+            return true;
+    } else if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
         const QString question =
             english ? QStringLiteral("The catalogue in \"%1\" is marked as open on the computer "
                                      "\"%2\" (file \"%3\"). If it is no longer open there, open "
@@ -63,8 +75,8 @@ bool takeLock(QLockFile& lock, const QDir& dir, Desktop& desktop)
 
 int runFascicolario(Desktop& desktop, const QString& exeDir)
 {
-    // Two copies on one catalogue would each write their own table at exit, the later one
-    // erasing what the other stored. The lock is held for the whole run; one left by a copy
+    // Two copies on one catalogue would each work on their own picture of it, neither seeing
+    // what the other stored. The lock is held for the whole run; one left by a copy
     // that died is taken over. A folder where no lock can be made (a write-protected stick)
     // is used without one.
     const QDir dir(exeDir);
