@@ -11,24 +11,34 @@ static int windowsShown()
     return n;
 }
 
+void FakeDesktop::boxShown()
+{
+    if (whileShown)
+        whileShown();
+}
+
 void FakeDesktop::message(const QString& text)
 {
     boxes.append({Kind::Message, QGuiApplication::applicationDisplayName(), text, windowsShown()});
+    boxShown();
 }
 
 void FakeDesktop::errorMessage(const QString& text)
 {
     boxes.append({Kind::Error, QStringLiteral("Error"), text, windowsShown()});
+    boxShown();
 }
 
 void FakeDesktop::applicationError(const QString& text)
 {
     boxes.append({Kind::AppError, QGuiApplication::applicationDisplayName(), text, windowsShown()});
+    boxShown();
 }
 
 bool FakeDesktop::confirm(const QString& text)
 {
     boxes.append({Kind::Question, QGuiApplication::applicationDisplayName(), text, windowsShown()});
+    boxShown();
     return !confirmAnswers.isEmpty() && confirmAnswers.dequeue();
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <functional>
 
 // A desktop for tests: records every box it is asked to show and answers the file dialog
 // and the opener from a script.
@@ -29,6 +30,9 @@ public:
     // Boxes shown so far, oldest first; takeBoxes() also forgets them.
     QList<Box> boxes;
     QList<Box> takeBoxes() { return std::exchange(boxes, {}); }
+    // Runs while each box is up, before it is answered: a test may show a real window there to
+    // do what a real box does to the window behind it (take its activation, for one).
+    std::function<void()> whileShown;
 
     // The next answers to questions (No when none is left).
     QQueue<bool> confirmAnswers;
@@ -37,4 +41,7 @@ public:
     QStringList dialogStarts; // where each dialog started
     bool openResult = true;
     QStringList opened; // paths and addresses handed to the opener
+
+private:
+    void boxShown();
 };

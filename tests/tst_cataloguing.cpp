@@ -155,6 +155,22 @@ private slots:
         QCOMPARE(s.store().value(0, Field::Categoria), QString("Lavoro")); // in category order
     }
 
+    // A value loses its trailing blanks when stored; the selector still shows the name it came
+    // from, so Save finds the box filled in.
+    void aNameWithTrailingBlanksIsSavedWithoutThem()
+    {
+        Session s("Lavoro\r\nMare  \r\n", "Rossi \r\n");
+        s.start();
+        s.click("Label9");
+        fill(s, "Mare  ", "Rossi ", "subject", QString(), "/a");
+        QCOMPARE(s.get<QComboBox>("DBComboBox1")->currentText(), QString("Mare  "));
+        s.click("Button7");
+        QVERIFY(s.desktop.boxes.isEmpty());
+        QCOMPARE(s.store().totalCount(), 1);
+        QCOMPARE(s.store().value(0, Field::Categoria), QString("Mare"));
+        QCOMPARE(s.store().value(0, Field::Destinatario), QString("Rossi"));
+    }
+
     void aLongPathIsStoredWhole()
     {
         Session s;
@@ -227,22 +243,29 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("selectFrom");
         QTest::addColumn<int>("selectLength");
-        QTest::addColumn<QString>("added");
-        QTest::newRow("whole text") << "lavoro" << -1 << 0 << "Lavoro";
-        QTest::newRow("every word") << "mario rossi" << -1 << 0 << "Mario Rossi";
-        QTest::newRow("selected part only") << "mario rossi" << 6 << 5 << "mario Rossi";
-        QTest::newRow("selection starts a word") << "mariorossi" << 5 << 5 << "marioRossi";
+        QTest::addColumn<QStringList>("names"); // in the list box, the selector and the file
+        QTest::newRow("whole text") << "lavoro" << -1 << 0 << QStringList{"Lavoro", "Zeta"};
+        QTest::newRow("every word")
+            << "mario rossi" << -1 << 0 << QStringList{"Mario Rossi", "Zeta"};
+        QTest::newRow("selected part only")
+            << "mario rossi" << 6 << 5 << QStringList{"mario Rossi", "Zeta"};
+        QTest::newRow("selection starts a word")
+            << "mariorossi" << 5 << 5 << QStringList{"marioRossi", "Zeta"};
         QTest::newRow("accented first letter stays")
-            << QString::fromUtf8("èlena") << -1 << 0 << QString::fromUtf8("èlena");
-        QTest::newRow("after other characters") << "o'neil-x 2b" << -1 << 0 << "O'neil-x 2b";
-        QTest::newRow("only blanks is a name") << "   " << -1 << 0 << "   ";
+            << QString::fromUtf8("èlena") << -1 << 0
+            << QStringList{QString::fromUtf8("èlena"), "Zeta"};
+        QTest::newRow("after other characters")
+            << "o'neil-x 2b" << -1 << 0 << QStringList{"O'neil-x 2b", "Zeta"};
+        QTest::newRow("after the name already there")
+            << "zorro" << -1 << 0 << QStringList{"Zeta", "Zorro"};
+        QTest::newRow("only blanks is a name") << "   " << -1 << 0 << QStringList{"   ", "Zeta"};
     }
     void addingANameCapitalisesAndRefillsEverything()
     {
         QFETCH(QString, typed);
         QFETCH(int, selectFrom);
         QFETCH(int, selectLength);
-        QFETCH(QString, added);
+        QFETCH(QStringList, names);
         Session s("Zeta\r\n");
         s.start();
         s.click("Label6");
@@ -255,11 +278,9 @@ private slots:
         QVERIFY(s.desktop.boxes.isEmpty());
         QCOMPARE(edit->text(), QString());
         QCOMPARE(QApplication::focusWidget(), edit);
-        const QStringList expected =
-            added.trimmed().isEmpty() ? QStringList{added, "Zeta"} : QStringList{added, "Zeta"};
-        QCOMPARE(items(s.get<QListWidget>("ListBox1")), expected);
-        QCOMPARE(items(s.get<QComboBox>("DBComboBox1")), expected);
-        QCOMPARE(readBytes("ctg"), (expected.join("\r\n") + "\r\n").toUtf8());
+        QCOMPARE(items(s.get<QListWidget>("ListBox1")), names);
+        QCOMPARE(items(s.get<QComboBox>("DBComboBox1")), names);
+        QCOMPARE(readBytes("ctg"), (names.join("\r\n") + "\r\n").toUtf8());
     }
 
     void namesKeepAlphabeticalOrderInFileAndControls()

@@ -7,6 +7,19 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+namespace {
+
+// An item of a selector as a record would keep it: a value loses its trailing blanks when it is
+// stored, so an item with them ("Mare  ") still stands for the value ("Mare").
+QStringView withoutTrailingBlanks(QStringView item)
+{
+    while (item.endsWith(u' '))
+        item.chop(1);
+    return item;
+}
+
+} // namespace
+
 FieldBinder::FieldBinder(RecordStore& store, QObject* parent) : QObject(parent), m_store(store)
 {
     connect(&store, &RecordStore::currentChanged, this, &FieldBinder::refresh);
@@ -90,7 +103,8 @@ void FieldBinder::show(const Binding& b)
         int match = -1;
         if (m_store.hasCurrent())
             for (int i = 0; i < selector->count() && match < 0; ++i)
-                if (selector->itemText(i).compare(value, Qt::CaseInsensitive) == 0)
+                if (withoutTrailingBlanks(selector->itemText(i))
+                        .compare(value, Qt::CaseInsensitive) == 0)
                     match = i;
         selector->setCurrentIndex(match);
     }

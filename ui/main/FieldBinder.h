@@ -25,7 +25,7 @@ public:
     void bind(QLineEdit* edit, Field f);
     void bind(QPlainTextEdit* memo, Field f);
     // A choose-only selector: shows the current value only when it matches one of its items
-    // without regard to case, and then as the item's own text.
+    // without regard to case and to the item's trailing blanks, and then as the item's own text.
     void bind(QComboBox* selector, Field f);
 
     void setProgramText(QLineEdit* edit, const QString& text);

@@ -3,6 +3,7 @@
 #include "RecordStore.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QToolButton>
 
 RecordNavigator::RecordNavigator(RecordStore& store, Runner run, QWidget* parent)
@@ -46,4 +47,31 @@ void RecordNavigator::updateButtons()
     m_next->setEnabled(row >= 0 && row < count - 1);
     m_last->setEnabled(row >= 0 && row < count - 1);
     m_delete->setEnabled(row >= 0);
+}
+
+void RecordNavigator::keyPressEvent(QKeyEvent* event)
+{
+    QToolButton* button = nullptr;
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Home:
+            button = m_first;
+            break;
+        case Qt::Key_Left:
+            button = m_prior;
+            break;
+        case Qt::Key_Right:
+            button = m_next;
+            break;
+        case Qt::Key_End:
+            button = m_last;
+            break;
+        default:
+            break;
+        }
+    }
+    if (button)
+        button->click(); // a disabled button, as at either end, does nothing
+    else
+        QWidget::keyPressEvent(event);
 }

@@ -7,7 +7,8 @@ class RecordStore;
 class QToolButton;
 
 // The view screen's navigator: first, prior, next, last and delete on the record store.
-// Delete asks nothing.
+// Delete asks nothing. With the focus on it, Home, Left, Right and End do what the first four
+// buttons do; no key deletes.
 class RecordNavigator final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RecordNavigator)
@@ -16,6 +17,9 @@ public:
     // Each button's step runs through `run`, so that the window can guard it.
     using Runner = std::function<void(const std::function<void()>&)>;
     RecordNavigator(RecordStore& store, Runner run, QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void updateButtons();

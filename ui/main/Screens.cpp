@@ -8,7 +8,6 @@
 #include "Widgets.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -74,7 +73,9 @@ QLineEdit* titleBox(QWidget* parent, const char* name, const char* text, QRect b
     return edit;
 }
 
-QComboBox* letterBox(QWidget* parent, const char* name, QRect bounds, bool completion)
+// A search box: the letters A to Z to pick from, and typing. Its auto-completion, where it has
+// one, is the view screen's (a QCompleter would complete the text a search has just emptied).
+QComboBox* letterBox(QWidget* parent, const char* name, QRect bounds)
 {
     auto* box = makeChild<QComboBox>(parent, name, bounds);
     box->setEditable(true);
@@ -83,12 +84,6 @@ QComboBox* letterBox(QWidget* parent, const char* name, QRect bounds, bool compl
         box->addItem(QString(QLatin1Char(c)));
     box->setCurrentIndex(-1);
     box->setCompleter(nullptr);
-    if (completion) {
-        auto* completer = new QCompleter(box->model(), box);
-        completer->setCompletionMode(QCompleter::InlineCompletion);
-        completer->setCaseSensitivity(Qt::CaseInsensitive);
-        box->setCompleter(completer);
-    }
     return box;
 }
 
@@ -212,8 +207,8 @@ void TForm1::buildViewScreen()
     Panel1->setAutoFillBackground(true);
     Button1 = button(Panel1, "Button1", "&All records", {191, 71, 93, 21});
     Button1->setToolTip(QStringLiteral("Reset the search"));
-    ComboBox1 = letterBox(Panel1, "ComboBox1", {16, 28, 145, 21}, true);
-    ComboBox2 = letterBox(Panel1, "ComboBox2", {16, 71, 145, 21}, false);
+    ComboBox1 = letterBox(Panel1, "ComboBox1", {16, 28, 145, 21});
+    ComboBox2 = letterBox(Panel1, "ComboBox2", {16, 71, 145, 21});
     Label12 = label(Panel1, "Label12", "Search record by Category", {16, 9});
     Label10 = label(Panel1, "Label10", "Search record by Addresse", {16, 52});
     GroupBox3 = makeChild<QGroupBox>(GroupBox1, "GroupBox3", QRect(678, 410, 281, 116));

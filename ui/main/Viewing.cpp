@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -33,6 +32,18 @@ QString trimmedOfControls(const QString& text)
     return text.sliced(begin, end - begin);
 }
 
+// Auto-completion as the category search box has it: a typed text that is one of the items,
+// whatever its case, selects that item, and the box keeps the text as it was typed.
+void selectTypedItem(QComboBox* box)
+{
+    const QString typed = box->currentText();
+    const int item = typed.isEmpty() ? -1 : box->findText(typed, Qt::MatchFixedString);
+    if (item < 0)
+        return;
+    box->setCurrentIndex(item);
+    box->setEditText(typed);
+}
+
 } // namespace
 
 // A double click anywhere in the grid, its titles included, opens the current record's file.
@@ -54,39 +65,26 @@ private:
     TForm1* m_form;
 };
 
-// Return in a search box does nothing: the search already ran when the text changed, and the
-// combo box would otherwise take Return for a pick of the matching letter.
-class IgnoreReturn final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                return event->type() == QEvent::KeyPress;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 void TForm1::connectViewing()
 {
     on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     on(Button13, &QPushButton::clicked, &TForm1::Button13Click);
-    // A pick from the list or an edit of the text searches; the program's own changes to the
-    // boxes do not.
-    on(ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Change);
-    on(ComboBox1->lineEdit(), &QLineEdit::textEdited, &TForm1::ComboBox1Change);
-    on(ComboBox2, &QComboBox::activated, &TForm1::Label10Click);
-    on(ComboBox2->lineEdit(), &QLineEdit::textEdited, &TForm1::Label10Click);
-    auto* ignoreReturn = new IgnoreReturn(this);
-    for (QComboBox* box : {ComboBox1, ComboBox2}) {
-        box->installEventFilter(ignoreReturn);
-        box->lineEdit()->installEventFilter(ignoreReturn);
-    }
+    const auto searchOn = [this](QComboBox* box, void (TForm1::*handler)(), bool autoComplete) {
+        QLineEdit* text = box->lineEdit();
+        // An editable combo box takes the end of an edit (Return, the focus going to another
+        // control, the window losing activation to a message box, its list opening) for a pick
+        // of the item with that text, selects it and reports it as activated. Only a real pick
+        // or an edit searches here, so the box loses that reaction; `activated` is then left
+        // to picks from the list, the arrow keys and the wheel.
+        disconnect(text, &QLineEdit::editingFinished, box, nullptr);
+        disconnect(text, &QLineEdit::returnPressed, box, nullptr);
+        on(box, &QComboBox::activated, handler);
+        if (autoComplete)
+            connect(text, &QLineEdit::textEdited, this, [box] { selectTypedItem(box); });
+        on(text, &QLineEdit::textEdited, handler);
+    };
+    searchOn(ComboBox1, &TForm1::ComboBox1Change, true);
+    searchOn(ComboBox2, &TForm1::Label10Click, false);
     auto* doubleClick = new GridDoubleClick(this, DBGrid1);
     for (QWidget* w : {DBGrid1->viewport(), DBGrid1->horizontalHeader()->viewport(),
                        DBGrid1->verticalHeader()->viewport()})
