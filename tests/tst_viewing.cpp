@@ -310,6 +310,27 @@ private slots:
         QCOMPARE(s.desktop.boxes[1].text, QString("File inesistente o corrotto."));
     }
 
+    void aLongOrRelativePathOpensTheFileItNames_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("opened"); // under the catalogue's folder when relative
+        const QString deep = "/archive/" + QString(190, u'd') + "/letter.pdf";
+        QTest::newRow("200 characters") << deep << deep;
+        QTest::newRow("relative") << "docs/letter.pdf"
+                                  << "docs/letter.pdf";
+    }
+    void aLongOrRelativePathOpensTheFileItNames()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, opened);
+        Session s;
+        openView(s, true, {record("A", "", "", "", stored)});
+        s.click("Button13");
+        QVERIFY(s.desktop.boxes.isEmpty());
+        QCOMPARE(s.desktop.opened,
+                 QStringList{QDir::isRelativePath(opened) ? s.exeDir.filePath(opened) : opened});
+    }
+
     void openingWithoutAFile_data()
     {
         QTest::addColumn<QList<Record>>("records");

@@ -4,6 +4,7 @@
 #include "Unit1.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -132,7 +133,12 @@ void TForm1::Button13Click()
         m_desktop.message(tr2("No file is available", "Non sono presenti records"));
         return;
     }
-    // The path goes to the opener as it stands, as one file name: nothing in it is run.
-    if (!m_desktop.openPath(DBEdit6->text()))
+    // The path goes to the opener as it stands, as one file name: nothing in it is run. A
+    // relative one (only a file from another program holds one) is taken from the catalogue's
+    // folder, which travels with it, not from wherever the program was started.
+    QString path = DBEdit6->text();
+    if (QDir::isRelativePath(path))
+        path = QDir(m_exeDir).filePath(path);
+    if (!m_desktop.openPath(path))
         throw AppError(tr2("File doesn't exist or corrupted", "File inesistente o corrotto"));
 }
