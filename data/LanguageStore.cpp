@@ -46,10 +46,8 @@ void LanguageStore::setEnglish(bool english)
 
 void LanguageStore::write(bool english)
 {
-    if (!m_file) {
-        StoreFile::create(m_fileName, languageTable());
-        m_file = std::make_unique<StoreFile>(m_fileName, languageTable());
-    }
+    if (!m_file)
+        m_file = StoreFile::openOrCreate(m_fileName, languageTable());
     m_file->setFirstRow(FlagColumn, english ? 1 : 0);
 }
 

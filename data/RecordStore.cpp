@@ -148,10 +148,8 @@ StoreFile* RecordStore::file()
 {
     if (m_fileName.isEmpty())
         return nullptr;
-    if (!m_file) {
-        StoreFile::create(m_fileName, catalogueTable());
-        m_file = std::make_unique<StoreFile>(m_fileName, catalogueTable());
-    }
+    if (!m_file)
+        m_file = StoreFile::openOrCreate(m_fileName, catalogueTable());
     return m_file.get();
 }
 

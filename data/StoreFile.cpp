@@ -207,6 +207,15 @@ void StoreFile::create(const QString& path, const StoreTable& table)
         fail(error);
 }
 
+std::unique_ptr<StoreFile> StoreFile::openOrCreate(const QString& path, const StoreTable& table)
+{
+    // One made meanwhile by somebody else is used, never replaced.
+    const QFileInfo fi(path);
+    if (!fi.exists() || (fi.isFile() && fi.size() == 0))
+        create(path, table);
+    return std::make_unique<StoreFile>(path, table);
+}
+
 // ---- reading ----
 
 StoreFile::Rows::Rows(const StoreFile& file, SqliteStatement statement)

@@ -45,6 +45,8 @@ public:
     // Makes a new store file with the table and no rows, in one step: the file appears whole
     // or not at all. A link at `path` keeps pointing where it did; the file is made there.
     static void create(const QString& path, const StoreTable& table);
+    // Opens the file at `path`, first making it when there is none (or an empty one).
+    static std::unique_ptr<StoreFile> openOrCreate(const QString& path, const StoreTable& table);
 
     // The table's rows, in the file's order; each with its row id.
     class Rows final {
