@@ -8,17 +8,17 @@ namespace CaptionTable {
 
 enum class Property { Caption, Hint, Text, DisplayLabel };
 
+// When rows are applied: at start-up, when a screen opens; every row when the language changes.
+enum class Group { StartUp, CategoryScreen, AddresseeScreen, InsertScreen, ViewScreen, Whole };
+
 struct Row {
+    Group group;        // never Whole
     const char* object; // object name in the main window (or field object of the catalogue)
     Property property;
     const char* english;
     const char* italian;
 };
 
-// When rows are applied.
-enum class Group { StartUp, CategoryScreen, AddresseeScreen, InsertScreen, ViewScreen, Whole };
-
-std::span<const Row> rows();
 // The rows of a group, in the order they are applied.
 std::span<const Row* const> group(Group g);
 

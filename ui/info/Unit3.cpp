@@ -3,6 +3,7 @@
 #include "Desktop.h"
 #include "InfoParts.h"
 #include "Widgets.h"
+#include "i18n/Messages.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -38,8 +39,7 @@ void TFrmAutore::setLanguage(bool english)
     Label2->setCaption(caption);
     Label2->setToolTip(caption == InfoParts::asCaption(line) ? QString()
                                                              : InfoParts::rightsLine(english));
-    Label3->setCaption(english ? QStringLiteral("Send me an e-mail")
-                               : QStringLiteral("Inviami un'e-mail"));
+    Label3->setCaption(Messages::text(Messages::Id::SendMail, english));
 }
 
 void TFrmAutore::Label3Click()

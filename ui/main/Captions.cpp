@@ -20,7 +20,7 @@ void TForm1::applyCaptions(CaptionTable::Group group)
 void TForm1::applyCaption(const CaptionTable::Row& row)
 {
     using CaptionTable::Property;
-    const QString text = tr2(row.english, row.italian);
+    const QString text = QString::fromUtf8(english() ? row.english : row.italian);
     const QString name = QString::fromLatin1(row.object);
 
     if (row.property == Property::DisplayLabel) {

@@ -52,22 +52,19 @@ void TForm1::Label15Click()
 
 void TForm1::Button7Click()
 {
-    const auto refuse = [this](QWidget* focus, const char* english, const char* italian) {
-        m_desktop.message(tr2(english, italian));
+    const auto refuse = [this](QWidget* focus, Messages::Id message) {
+        m_desktop.message(text(message));
         focus->setFocus();
     };
     if (DBComboBox1->currentText().isEmpty())
-        return refuse(DBComboBox1, "Warning! Category box is empty",
-                      "Attenzione! Inserire una categoria");
+        return refuse(DBComboBox1, Messages::Id::CategoryBoxEmpty);
     if (DBComboBox2->currentText().isEmpty())
-        return refuse(DBComboBox2, "Warning! Addresse box is empty",
-                      "Attenzione! Inserire un destinatario");
+        return refuse(DBComboBox2, Messages::Id::AddresseeBoxEmpty);
     if (DBEdit5->text().isEmpty())
-        return refuse(DBEdit5, "Warning! Insert File box is empty", "Attenzione! Inserire un file");
+        return refuse(DBEdit5, Messages::Id::FileBoxEmpty);
     // A longer note would not fit its field; nothing is cut behind the user's back.
     if (DBMemo1->toPlainText().size() > NoteLimit)
-        return refuse(DBMemo1, "Warning! The note is longer than 65000 characters",
-                      "Attenzione! La nota supera i 65000 caratteri");
+        return refuse(DBMemo1, Messages::Id::NoteTooLong);
     ClientDataSet1->post();
     ClientDataSet1->insert();
     DBComboBox1->setFocus();
@@ -83,8 +80,7 @@ void TForm1::Button3Click()
 {
     capitalize(Edit7);
     if (Edit7->text().isEmpty()) {
-        m_desktop.message(
-            tr2("The Category field must not be empty", "Il campo Categoria non dev'essere vuoto"));
+        m_desktop.message(text(Messages::Id::CategoryNameEmpty));
         Edit7->setFocus();
         return;
     }
@@ -97,8 +93,7 @@ void TForm1::Button5Click()
 {
     capitalize(Edit2);
     if (Edit2->text().isEmpty()) {
-        m_desktop.message(tr2("The Destinatary field must not be empty",
-                              "Il campo Destinatario non dev'essere vuoto"));
+        m_desktop.message(text(Messages::Id::AddresseeNameEmpty));
         Edit2->setFocus();
         m_addressees->rewrite();
     } else {

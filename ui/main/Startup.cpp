@@ -5,6 +5,7 @@
 #include "InfoWindows.h"
 #include "LanguageStore.h"
 #include "Unit1.h"
+#include "i18n/Messages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,20 +55,12 @@ bool takeLock(QLockFile& lock, const QDir& dir, Desktop& desktop)
         if (lock.removeStaleLockFile() && lock.tryLock(0))
             return true;
     } else if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
-        const QString question =
-            english ? QStringLiteral("The catalogue in \"%1\" is marked as open on the computer "
-                                     "\"%2\" (file \"%3\"). If it is no longer open there, open "
-                                     "it here?")
-                    : QStringLiteral("Il catalogo in \"%1\" risulta aperto sul computer \"%2\" "
-                                     "(file \"%3\"). Se là non è più aperto, aprirlo qui?");
+        const QString question = Messages::text(Messages::Id::OpenOnAnotherHost, english);
         const QString lockName = QDir::toNativeSeparators(dir.filePath(LockFileName));
         return desktop.confirm(question.arg(folder, host, lockName)) &&
                lock.removeStaleLockFile() && lock.tryLock(0);
     }
-    desktop.message(
-        english
-            ? QStringLiteral("Fascicolario is already open on the catalogue in \"%1\".").arg(folder)
-            : QStringLiteral("Fascicolario è già aperto sul catalogo in \"%1\".").arg(folder));
+    desktop.message(Messages::text(Messages::Id::AlreadyOpen, english).arg(folder));
     return false;
 }
 

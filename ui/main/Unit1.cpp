@@ -93,9 +93,9 @@ TForm1::~TForm1()
     closeStores();
 }
 
-QString TForm1::tr2(const char* english, const char* italian) const
+QString TForm1::text(Messages::Id message) const
 {
-    return QString::fromUtf8(this->english() ? english : italian);
+    return Messages::text(message, english());
 }
 
 bool TForm1::english() const

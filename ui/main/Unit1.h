@@ -2,6 +2,7 @@
 
 #include "CaptionTable.h"
 #include "Guard.h"
+#include "i18n/Messages.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -91,7 +92,7 @@ protected:
 private:
     template <typename Signal, typename Sender>
     void on(Sender* sender, Signal signal, void (TForm1::*handler)());
-    QString tr2(const char* english, const char* italian) const;
+    QString text(Messages::Id message) const;
 
     void buildMenu();
     void buildMainPanel();

@@ -99,11 +99,11 @@ void TForm1::openCurrentFile()
 
 void TForm1::search(QComboBox* box, const char* field)
 {
-    const QString text = box->currentText();
+    const QString typed = box->currentText();
     ClientDataSet1->setFiltered(true);
-    ClientDataSet1->setFilter(startsWith(field, text));
+    ClientDataSet1->setFilter(startsWith(field, typed));
     if (ClientDataSet1->count() == 0) {
-        m_desktop.errorMessage(text + tr2(" not found  ", "  non trovato "));
+        m_desktop.errorMessage(typed + text(Messages::Id::NotFound));
         ClientDataSet1->setFiltered(false);
     }
     if (box->currentIndex() >= 0) {
@@ -130,7 +130,7 @@ void TForm1::Button1Click()
 void TForm1::Button13Click()
 {
     if (trimmedOfControls(DBEdit6->text()).isEmpty()) {
-        m_desktop.message(tr2("No file is available", "Non sono presenti records"));
+        m_desktop.message(text(Messages::Id::NoFile));
         return;
     }
     // The path goes to the opener as it stands, as one file name: nothing in it is run. A
@@ -140,5 +140,5 @@ void TForm1::Button13Click()
     if (QDir::isRelativePath(path))
         path = QDir(m_exeDir).filePath(path);
     if (!m_desktop.openPath(path))
-        throw AppError(tr2("File doesn't exist or corrupted", "File inesistente o corrotto"));
+        throw AppError(text(Messages::Id::FileNotOpened));
 }

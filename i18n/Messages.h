@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The program's own messages, each in English and in Italian, chosen when shown.
+namespace Messages {
+
+enum class Id {
+    CategoryBoxEmpty,
+    AddresseeBoxEmpty,
+    FileBoxEmpty,
+    NoteTooLong,
+    CategoryNameEmpty,
+    AddresseeNameEmpty,
+    NotFound, // follows the search text
+    NoFile,
+    FileNotOpened,
+    AlreadyOpen,       // %1: the catalogue's folder
+    OpenOnAnotherHost, // %1: the folder, %2: the other computer, %3: the lock file
+    SendMail,
+};
+
+QString text(Id id, bool english);
+
+} // namespace Messages
