@@ -1,6 +1,7 @@
 #include "FakeDesktop.h"
 #include "InfoParts.h"
 #include "InfoWindows.h"
+#include "TestSupport.h"
 #include "Widgets.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
-#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -37,16 +37,14 @@ class TestInfoWindows : public QObject {
     }
     InfoWindow* window(const QString& name) const { return window(m_windows, name); }
 
-    // Runs the window modally; `whileShown` runs once it is up and must close it. Should it
-    // not, the window is rejected after five seconds so that the test fails instead of hanging.
+    // Runs the window modally; `whileShown` runs once it is up and must close it. Returns how
+    // it was closed, or -1 when it did not come up or was not closed in time.
     static int run(InfoWindow* w, const std::function<void()>& whileShown)
     {
-        QTimer::singleShot(0, w, whileShown);
-        QTimer wayOut;
-        wayOut.setSingleShot(true);
-        connect(&wayOut, &QTimer::timeout, w, &InfoWindow::reject);
-        wayOut.start(5000);
-        return w->exec();
+        int result = -1;
+        const bool answered =
+            TestSupport::answerWindow([&] { result = w->exec(); }, [&](QWidget*) { whileShown(); });
+        return answered ? result : -1;
     }
     template <typename T> static T* child(QWidget* parent, const char* name)
     {
