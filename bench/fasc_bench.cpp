@@ -1,7 +1,7 @@
 // Measures the catalogue at sizes far beyond what anybody types by hand, against SQLite doing
 // comparable work on the same file. Prints a table; --json FILE writes every figure.
 //
-//   fasc_bench [N ...] [--reps K] [--json FILE]
+//   fasc_bench [N ...] [--reps K] [--json FILE]      (--help: what they mean)
 #include "Desktop.h"
 #include "RecordStore.h"
 #include "Unit1.h"
@@ -21,8 +21,15 @@
 #include <functional>
 #include <random>
 #include <sqlite3.h>
+#include <stdexcept>
 
 namespace {
+
+const char Usage[] =
+    "usage: fasc_bench [N ...] [--reps K] [--json FILE]\n"
+    "  N          catalogue sizes to measure (default 10000 100000 1000000)\n"
+    "  --reps K   repetitions of each figure, of which the median is kept (default 3)\n"
+    "  --json F   also write every figure to the file F\n";
 
 // A desktop that answers nothing and shows nothing.
 class SilentDesktop final : public Desktop {
@@ -185,6 +192,11 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
 }
 
+// A child that failed would otherwise give zeros that pass for figures.
+struct ChildFailed : std::runtime_error {
+    explicit ChildFailed(const QString& what) : std::runtime_error(what.toStdString()) {}
+};
+
 // Start-up work is measured in a fresh process of this program each time, as a start is: a
 // loop in one process would find the memory of the previous round ready for reuse.
 //   --child load PATH   prints the seconds that loading took and the resident bytes it added
@@ -194,10 +206,19 @@ qint64 residentBytes()
 QList<QByteArray> inChild(const QStringList& args)
 {
     QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
                 QStringList{QStringLiteral("--child")} + args);
-    child.waitForFinished(-1);
-    return child.readAllStandardOutput().trimmed().split(' ');
+    const bool ended = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit;
+    const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+    bool figure = false;
+    out.value(0).toDouble(&figure);
+    if (!ended || child.exitCode() != 0 || !figure) {
+        const QString how =
+            !ended ? child.errorString() : QStringLiteral("exit code %1").arg(child.exitCode());
+        throw ChildFailed(QStringLiteral("the %1 child failed: %2").arg(args.value(0), how));
+    }
+    return out;
 }
 
 // A note of `chars` characters on one line, as words.
@@ -460,22 +481,37 @@ int main(int argc, char* argv[])
     QString json;
     std::vector<int> sizes;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == "--reps" && i + 1 < args.size())
-            reps = args[++i].toInt();
-        else if (args[i] == "--json" && i + 1 < args.size())
+        bool ok = true;
+        if (args[i] == "--help" || args[i] == "-h") {
+            std::printf("%s", Usage);
+            return 0;
+        } else if (args[i] == "--reps" && i + 1 < args.size()) {
+            reps = args[++i].toInt(&ok);
+        } else if (args[i] == "--json" && i + 1 < args.size()) {
             json = args[++i];
-        else
-            sizes.push_back(args[i].toInt());
+        } else {
+            sizes.push_back(args[i].toInt(&ok));
+            ok = ok && sizes.back() > 0;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "fasc_bench: unexpected \"%s\"\n%s", qPrintable(args[i]), Usage);
+            return 2;
+        }
     }
     if (sizes.empty())
         sizes = {10000, 100000, 1000000};
 
     std::vector<Figures> all;
     QJsonArray figures;
-    for (int n : sizes) {
-        std::fprintf(stderr, "measuring N = %d ...\n", n);
-        all.push_back(measure(n, std::max(reps, 1)));
-        figures.append(toJson(all.back()));
+    try {
+        for (int n : sizes) {
+            std::fprintf(stderr, "measuring N = %d ...\n", n);
+            all.push_back(measure(n, std::max(reps, 1)));
+            figures.append(toJson(all.back()));
+        }
+    } catch (const ChildFailed& e) {
+        std::fprintf(stderr, "fasc_bench: %s\n", e.what());
+        return 1;
     }
     print(all);
     if (!json.isEmpty()) {

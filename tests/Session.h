@@ -15,8 +15,14 @@
 #include <QTest>
 #include <memory>
 
-// A main window over a fresh executable folder, started in a fresh current directory.
+// A main window over a fresh executable folder, started in a fresh current directory; the
+// current directory it found is restored when it ends.
 struct Session {
+    // First, so that it is put back last, once the window and the folders are gone.
+    struct CurrentDir {
+        QString path = QDir::currentPath();
+        ~CurrentDir() { QDir::setCurrent(path); }
+    } previousDir;
     QTemporaryDir exeDir;
     QTemporaryDir workDir;
     FakeDesktop desktop;

@@ -1,8 +1,14 @@
 #include "TestSupport.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <sqlite3.h>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -119,6 +125,57 @@ bool permissionsApply()
 #else
     return false;
 #endif
+}
+
+// Closes a window a test left open, as its title bar's close button would; a dialog is
+// rejected (a message box with no escape button ignores a close).
+static void closeLeftOpen(QWidget* window)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+    else
+        window->close();
+}
+
+bool answerWindow(const std::function<void()>& open, const std::function<void(QWidget*)>& answer,
+                  const std::function<QWidget*()>& find)
+{
+    constexpr int TimeoutMs = 20000;
+    QPointer<QWidget> window;
+    bool answered = false;
+    bool timedOut = false;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!answered) {
+            // up as the user sees it: shown and drawn on the screen
+            window = find ? find() : QApplication::activeModalWidget();
+            if (window && window->isVisible() && window->windowHandle() &&
+                window->windowHandle()->isExposed()) {
+                answered = true;
+                waited.restart();
+                answer(window);
+                return;
+            }
+        } else if (!window || !window->isVisible()) {
+            poll.stop();
+            return;
+        }
+        if (waited.elapsed() < TimeoutMs)
+            return;
+        poll.stop();
+        timedOut = true;
+        qWarning(answered ? "answerWindow: the window was not closed; closing it"
+                          : "answerWindow: no window came up");
+        if (QWidget* left = window ? window.data() : QApplication::activeModalWidget())
+            closeLeftOpen(left);
+    });
+    poll.start();
+    open();
+    poll.stop();
+    return answered && !timedOut && (!window || !window->isVisible());
 }
 
 Record record(const QString& category, const QString& addressee, const QString& subject,

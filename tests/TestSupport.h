@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QWidget;
 
 // Small fixtures shared by the tests.
 namespace TestSupport {
@@ -26,6 +29,15 @@ QString dumpOf(const QString& path, const QString& sql);
 QStringList entriesIn(const QString& dir);
 // Whether file permissions can make a read or write fail here: not for root, which ignores them.
 bool permissionsApply();
+
+// Runs `open`, which shows a window and returns once it is closed (a modal dialog's exec(), or
+// the program's event loop), and hands the window to `answer` as soon as it is up, shown and
+// exposed: polled for, so that a window late under load is still found. `find` says which window
+// (by default the active modal one). `answer` is to close it. Should the window not be up within 20
+// seconds, or still be open 20 seconds after `answer`, it is closed, so that the test fails instead
+// of hanging. Returns whether `answer` ran and the window then closed in time.
+bool answerWindow(const std::function<void()>& open, const std::function<void(QWidget*)>& answer,
+                  const std::function<QWidget*()>& find = {});
 
 Record record(const QString& category, const QString& addressee = {}, const QString& subject = {},
               const QString& note = {}, const QString& file = {});

@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -39,13 +38,8 @@ QMessageBox* shownBox()
 std::optional<SeenBox> answerBox(const std::function<void()>& show)
 {
     std::optional<SeenBox> seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QMessageBox* box = shownBox();
-        if (!box)
-            return;
-        poll.stop();
+    const auto answer = [&](QWidget* window) {
+        auto* box = static_cast<QMessageBox*>(window); // as shownBox() found it
         seen.emplace();
         seen->title = box->windowTitle();
         seen->text = box->text();
@@ -57,9 +51,10 @@ std::optional<SeenBox> answerBox(const std::function<void()>& show)
             QTest::mouseClick(ok, Qt::LeftButton);
         if (box->isVisible()) // no OK button: close it anyway so the test can go on
             box->done(QMessageBox::Cancel);
-    });
-    poll.start();
-    show();
+    };
+    const bool answered = TestSupport::answerWindow(show, answer, shownBox);
+    if (!answered)
+        return std::nullopt;
     return seen;
 }
 
@@ -164,31 +159,38 @@ private slots:
         QtDesktop desktop;
         // the user types a name, existing or not, and confirms
         QString startedIn;
-        const auto answer = [&startedIn](const QString& typed) {
-            QTimer::singleShot(50, [typed, &startedIn] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        const auto choose = [&](const QString& start,
+                                const QString& typed) -> std::optional<QString> {
+            const auto answer = [&](QWidget* window) {
+                auto* dialog = qobject_cast<QFileDialog*>(window);
                 QVERIFY(dialog);
                 startedIn = dialog->directory().absolutePath();
                 auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
                 QVERIFY(name);
+                // typed where the cursor is, once the dialog has the keyboard: only then does it
+                // drop the file it had selected for the typed name
+                QTRY_VERIFY_WITH_TIMEOUT(name->hasFocus(), 20000);
+                if (typed.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
                 name->setText(typed);
                 QTest::keyClick(name, Qt::Key_Return);
-            });
+            };
+            std::optional<QString> chosen;
+            if (!TestSupport::answerWindow([&] { chosen = desktop.openFileName(nullptr, start); },
+                                           answer))
+                return QStringLiteral("(not answered)");
+            return chosen;
         };
-        answer(docs.filePath("lettera.txt"));
-        QCOMPARE(desktop.openFileName(nullptr, QString()),
+        QCOMPARE(choose(QString(), docs.filePath("lettera.txt")),
                  QDir::toNativeSeparators(docs.filePath("lettera.txt")));
-        answer(docs.filePath("not yet written.odt"));
-        QCOMPARE(desktop.openFileName(nullptr, docs.filePath("lettera.txt")),
+        QCOMPARE(choose(docs.filePath("lettera.txt"), docs.filePath("not yet written.odt")),
                  QDir::toNativeSeparators(docs.filePath("not yet written.odt")));
         QCOMPARE(startedIn, QDir(docs.path()).absolutePath()); // in the last chosen file's folder
         QCOMPARE(QDir::currentPath(), QDir(here.path()).canonicalPath());
         // cancelled: nothing
-        QTimer::singleShot(50, [] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
-                dialog->reject();
-        });
-        QCOMPARE(desktop.openFileName(nullptr, QString()), std::nullopt);
+        QCOMPARE(choose(QString(), QString()), std::nullopt);
     }
 };
 

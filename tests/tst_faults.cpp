@@ -342,10 +342,22 @@ private slots:
         writeBytes(lock, "4242\nFascicolario\nother-computer\n");
         const QByteArray db = readBytes(s.db());
         s.desktop.confirmAnswers.enqueue(takeOver);
-        if (takeOver)
-            QTimer::singleShot(0, [] { QApplication::closeAllWindows(); });
 
-        QCOMPARE(runFascicolario(s.desktop, s.exeDir.path()), takeOver ? 0 : 1);
+        // taken over, the program runs until the user closes its main window
+        const auto mainWindow = []() -> QWidget* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<TForm1*>(w) && w->isVisible())
+                    return w;
+            return nullptr;
+        };
+        int status = -1;
+        const auto run = [&] { status = runFascicolario(s.desktop, s.exeDir.path()); };
+        if (takeOver)
+            QVERIFY(answerWindow(
+                run, [](QWidget* w) { w->close(); }, mainWindow));
+        else
+            run();
+        QCOMPARE(status, takeOver ? 0 : 1);
 
         QCOMPARE(s.desktop.boxes.size(), 1);
         const FakeDesktop::Box box = s.desktop.boxes[0];

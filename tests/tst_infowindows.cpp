@@ -1,15 +1,16 @@
 #include "FakeDesktop.h"
 #include "InfoParts.h"
 #include "InfoWindows.h"
+#include "TestSupport.h"
 #include "Widgets.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
-#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -36,16 +37,14 @@ class TestInfoWindows : public QObject {
     }
     InfoWindow* window(const QString& name) const { return window(m_windows, name); }
 
-    // Runs the window modally; `whileShown` runs once it is up and must close it. Should it
-    // not, the window is rejected after five seconds so that the test fails instead of hanging.
+    // Runs the window modally; `whileShown` runs once it is up and must close it. Returns how
+    // it was closed, or -1 when it did not come up or was not closed in time.
     static int run(InfoWindow* w, const std::function<void()>& whileShown)
     {
-        QTimer::singleShot(0, w, whileShown);
-        QTimer wayOut;
-        wayOut.setSingleShot(true);
-        connect(&wayOut, &QTimer::timeout, w, &InfoWindow::reject);
-        wayOut.start(5000);
-        return w->exec();
+        int result = -1;
+        const bool answered =
+            TestSupport::answerWindow([&] { result = w->exec(); }, [&](QWidget*) { whileShown(); });
+        return answered ? result : -1;
     }
     template <typename T> static T* child(QWidget* parent, const char* name)
     {
@@ -299,15 +298,12 @@ private slots:
         w.setLanguage(!english);
         w.setLanguage(english);
         QCOMPARE(w.Label3->text(), link);
-        // the rights line without the author, whom Label1 names; cut short only if too long
-        const QString rights =
-            InfoParts::withoutName(InfoParts::rightsLine(english), InfoParts::authorName());
-        if (w.Label2->toolTip().isEmpty()) {
-            QCOMPARE(w.Label2->text(), InfoParts::asCaption(rights));
-        } else {
-            QCOMPARE(w.Label2->toolTip(), InfoParts::rightsLine(english));
-            QVERIFY(w.Label2->text().endsWith(QChar(0x2026)));
-        }
+        // the language's rights line, fitted to the panel from the label's place to its edge
+        const InfoParts::FittedLine rights = InfoParts::fitRightsLine(
+            InfoParts::rightsLine(english), InfoParts::authorName(), w.Label2->fontMetrics(),
+            w.Panel1->contentsRect().right() - w.Label2->x());
+        QCOMPARE(w.Label2->text(), rights.caption);
+        QCOMPARE(w.Label2->toolTip(), rights.toolTip);
         QCOMPARE(w.Label1->text(), InfoParts::asCaption(InfoParts::authorName()));
         QCOMPARE(w.Panel1->geometry(), QRect(72, 19, 233, 150));
         const QList<std::pair<CaptionLabel*, QPoint>> labels{
@@ -362,6 +358,57 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, left);
         QCOMPARE(InfoParts::withoutName(line, name), left);
+    }
+
+    // The author window's rights line: shown whole when it fits, else cut short with the whole
+    // line as a tooltip. `shown` is the whole caption, or where a shortened one starts.
+    void rightsLineIsCutShortOnlyWhenItDoesNotFit_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("width"); // 0: exactly as wide as the caption
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("shortened");
+        QTest::newRow("fits without the name") << "© 2026 Studio Esempio. All rights reserved"
+                                               << 400 << "© 2026 All rights reserved" << false;
+        QTest::newRow("exactly as wide") << "© 2026 Studio Esempio. All rights reserved" << 0
+                                         << "© 2026 All rights reserved" << false;
+        QTest::newRow("an ampersand is not an underline")
+            << "© 2026 Rossi & Bianchi" << 400 << "© 2026 Rossi && Bianchi" << false;
+        QTest::newRow("too long")
+            << "© 2026 Studio Esempio. Tutti i diritti riservati in tutti i paesi del mondo" << 150
+            << "© 2026 Tutti" << true;
+        QTest::newRow("too long, not naming the author")
+            << "© 2026 Rossi & Bianchi & Verdi & Neri & Gialli & Bruni & Ferri" << 120
+            << "© 2026 Rossi" << true;
+    }
+    void rightsLineIsCutShortOnlyWhenItDoesNotFit()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, width);
+        QFETCH(QString, shown);
+        QFETCH(bool, shortened);
+        QFont font(QStringLiteral("Tahoma")); // as the window's
+        font.setPixelSize(11);
+        const QFontMetrics metrics(font);
+        const auto pixels = [&](const QString& caption) {
+            return metrics.size(Qt::TextShowMnemonic, caption).width();
+        };
+        if (width == 0)
+            width = pixels(shown);
+        const InfoParts::FittedLine fitted =
+            InfoParts::fitRightsLine(line, QStringLiteral("Studio Esempio"), metrics, width);
+        QVERIFY2(pixels(fitted.caption) <= width, qPrintable(fitted.caption));
+        if (!shortened) {
+            QCOMPARE(fitted.caption, shown);
+            QCOMPARE(fitted.toolTip, QString());
+            return;
+        }
+        QVERIFY2(fitted.caption.startsWith(shown) && fitted.caption.endsWith(QChar(0x2026)),
+                 qPrintable(fitted.caption));
+        // no "&" left alone by the cut, to underline the next letter
+        QVERIFY2(!QString(fitted.caption).remove(QStringLiteral("&&")).contains(u'&'),
+                 qPrintable(fitted.caption));
+        QCOMPARE(fitted.toolTip, line);
     }
 };
 

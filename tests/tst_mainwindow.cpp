@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 using namespace TestSupport;
@@ -26,17 +25,15 @@ using namespace TestSupport;
 static QString showModally(Session& s, const char* action)
 {
     QString seen;
-    QTimer::singleShot(0, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w)
-            return;
-        seen = w->objectName() + ": " + w->windowTitle();
-        if (auto* link = w->findChild<QLabel*>("Label3"))
-            seen += " / " + link->text();
-        QTest::mouseClick(w->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
-    });
-    s.trigger(action);
-    return seen;
+    const bool answered =
+        answerWindow([&] { s.trigger(action); },
+                     [&](QWidget* w) {
+                         seen = w->objectName() + ": " + w->windowTitle();
+                         if (auto* link = w->findChild<QLabel*>("Label3"))
+                             seen += " / " + link->text();
+                         QTest::mouseClick(w->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+                     });
+    return answered ? seen : seen + " (not answered)";
 }
 
 class TestMainWindow : public QObject {

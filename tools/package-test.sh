@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Proves the portable archive: unpacked into a fresh folder, with the system's Qt and SQLite
-# libraries hidden, the program starts (offscreen and on an X display), uses only what it
-# carries, and keeps its catalogue and language files in its own folder.
+# libraries hidden, the program starts (on an X display and offscreen), uses only what it
+# carries, opens on its main panel with no error at a first start, whether started in its
+# folder or from the desktop entry that add-to-menu.sh writes, and keeps its catalogue and
+# language files in its own folder.
 #   bash tools/package-test.sh BUILD_DIR
 set -euo pipefail
 build="$(cd "${1:?usage: package-test.sh BUILD_DIR}" && pwd)"
@@ -24,61 +26,152 @@ else
 fi
 
 work=$(mktemp -d)
-trap 'kill "${app:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir "$work/stick" "$work/elsewhere"
-tar xzf "$archive" -C "$work/stick"
-folder=$(ls -d "$work"/stick/Fascicolario-*)
-cd "$work/elsewhere"
-printf 'Lavoro\r\n' >ctg
-printf 'Rossi\r\n' >dst
+app= # the program's process while it runs
+trap 'kill ${app:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# Every Qt library and platform plugin the running program has loaded must come from the folder.
-check_loaded() {
-    local maps="/proc/$1/maps"
-    for _ in $(seq 100); do # up to 20 s on a busy machine
-        grep -q "/plugins/platforms/$2" "$maps" 2>/dev/null && break
-        kill -0 "$1" 2>/dev/null || fail "the program ended at start"
-        sleep 0.2
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+# Runs the command until it succeeds, every tenth of a second, for at most `seconds` (generous:
+# the machine may be busy); fails if it never does.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
     done
-    grep -q "$folder/lib/libQt6Core.so" "$maps" || fail "Qt not loaded from the folder"
-    grep -q "$folder/plugins/platforms/$2" "$maps" || fail "$2 not loaded from the folder"
-    if grep -E 'libQt6|libsqlite3|/plugins/platforms/' "$maps" | grep -v "$folder" | grep -q .; then
-        fail "a library from outside the folder: $(grep -E 'libQt6|libsqlite3' "$maps" | grep -v "$folder" | head -n 1)"
+}
+running() { [ -e "/proc/$1" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
+ended() { ! running "$1"; }
+
+# Unpacks the archive into a new folder DIR and prints the program's folder.
+unpack() {
+    mkdir -p "$1"
+    tar xzf "$archive" -C "$1"
+    local folder
+    folder=$(ls -d "$1"/Fascicolario-*)
+    # the name lists ship empty, so that a first start finds them
+    for list in ctg dst; do
+        [ -f "$folder/$list" ] && [ ! -s "$folder/$list" ] || fail "no empty $list in the archive"
+    done
+    echo "$folder"
+}
+folder=$(unpack "$work/stick")
+menuFolder=$(unpack "$work/chiavetta d'archivio") # a folder name the desktop entry must quote
+mkdir "$work/elsewhere" "$work/home"
+cd "$work/elsewhere"
+
+# Every Qt library and platform plugin the running program has loaded must come from its folder.
+check_loaded() {
+    local maps="/proc/$1/maps" from=$2 plugin=$3
+    wait_for 30 grep -q "/plugins/platforms/$plugin" "$maps" ||
+        fail "$plugin never loaded (the program ended at start?)"
+    grep -qF "$from/lib/libQt6Core.so" "$maps" || fail "Qt not loaded from the folder"
+    grep -qF "$from/plugins/platforms/$plugin" "$maps" || fail "$plugin not loaded from the folder"
+    if grep -E 'libQt6|libsqlite3|/plugins/platforms/' "$maps" | grep -vF "$from" | grep -q .; then
+        fail "a library from outside the folder: $(grep -E 'libQt6|libsqlite3' "$maps" | grep -vF "$from" | head -n 1)"
     fi
 }
 
-# offscreen
-QT_QPA_PLATFORM=offscreen "$folder/Fascicolario" &
-app=$!
-check_loaded "$app" libqoffscreen.so
-kill "$app"; wait "$app" 2>/dev/null || true
-echo "offscreen: started from the folder"
-
-# a real X display, closed by the user with the main panel's Close link
+# ---- on an X display ----
 fifo="$work/display"
 mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
 xvfb=$!
 read -r num <"$fifo"
 export DISPLAY=":$num"
-env -u QT_QPA_PLATFORM "$folder/Fascicolario" &
+
+shown() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
+some_window() { [ -n "$(shown "$1")" ] || ! running "$1"; }
+menu_open() { [ "$(shown "$1" | wc -l)" -ge 2 ]; }
+
+# A first start shows the main panel and nothing else: an error box would come first, before
+# the main window (it is shown while the window is being built), and would be the one seen.
+check_main_panel() {
+    local pid=$1
+    wait_for 30 some_window "$pid" || fail "no window on X"
+    running "$pid" || fail "the program ended at start"
+    local windows win
+    windows=$(shown "$pid")
+    [ "$(wc -l <<<"$windows")" -eq 1 ] || fail "more than one window at start"
+    win=$windows
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "$(xdotool getwindowname "$win")" = Fascicolario ] && [ "$WIDTH" -eq 978 ] ||
+        fail "the first window is not the main panel: \"$(xdotool getwindowname "$win")\" ${WIDTH}x$HEIGHT"
+}
+
+# Closes the program as the user does with the keyboard, File > Close, and waits for its end.
+close_with_menu() {
+    local pid=$1 win
+    win=$(shown "$pid")
+    [ "$(wc -l <<<"$win")" -eq 1 ] || fail "a window besides the main one before closing"
+    xdotool windowfocus --sync "$win"
+    xdotool key alt+f
+    wait_for 30 menu_open "$pid" || fail "the File menu did not open"
+    xdotool key c
+    wait_for 30 ended "$pid" || fail "File > Close did not end the program"
+}
+
+# Its files are beside it, the name lists are the shipped empty ones, none in the current folder.
+check_files() {
+    local from=$1
+    [ -s "$from/Fascicolario.db" ] || fail "no catalogue beside the program"
+    [ -s "$from/lng.cds" ] || fail "no language file beside the program"
+    [ ! -s "$from/ctg" ] && [ ! -s "$from/dst" ] || fail "the empty name lists changed"
+    [ ! -e "$work/elsewhere/Fascicolario.db" ] || fail "catalogue written in the current directory"
+    [ ! -e "$work/elsewhere/ctg" ] || fail "a name list written in the current directory"
+}
+
+# a first start in the program's own folder
+(cd "$folder" && exec env -u QT_QPA_PLATFORM ./Fascicolario) &
 app=$!
-check_loaded "$app" libqxcb.so
-win=
-for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name '^Fascicolario$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
-    sleep 0.2
-done
-[ -n "$win" ] || fail "no main window on X"
-sleep 0.5 # let it finish laying out
-eval "$(xdotool getwindowgeometry --shell "$win")"
-xdotool mousemove --window "$win" $((157 + 14 + 10)) $((HEIGHT - 586 + 126 + 129 + 10)) click 1
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "the Close link did not end the program"
+check_loaded "$app" "$folder" libqxcb.so
+check_main_panel "$app"
+close_with_menu "$app"
 wait "$app" || fail "exit status $?"
-[ -s "$folder/Fascicolario.db" ] || fail "no catalogue beside the program"
-[ -s "$folder/lng.cds" ] || fail "no language file beside the program"
-[ ! -e "$work/elsewhere/Fascicolario.db" ] || fail "catalogue written in the current directory"
-echo "xcb: started, closed, and wrote its files beside itself"
+app=
+check_files "$folder"
+echo "xcb: a first start in the folder opened on the main panel, closed, and wrote its files beside itself"
+
+# a first start from the desktop's menu, through the entry add-to-menu.sh writes
+export XDG_DATA_HOME="$work/home/share"
+sh "$menuFolder/add-to-menu.sh" >/dev/null
+entry="$XDG_DATA_HOME/applications/fascicolario.desktop"
+[ -f "$entry" ] || fail "add-to-menu.sh wrote no entry"
+env -u QT_QPA_PLATFORM gio launch "$entry" || fail "gio launch: exit status $?"
+# started by gio, not by this script: found by its executable
+started_from_menu() {
+    local proc
+    for proc in /proc/[0-9]*; do
+        if [ "$(readlink "$proc/exe" 2>/dev/null)" = "$menuFolder/Fascicolario" ] && running "${proc#/proc/}"; then
+            app=${proc#/proc/}
+            return 0
+        fi
+    done
+    return 1
+}
+wait_for 30 started_from_menu || fail "the desktop entry started no program"
+[ "$(readlink "/proc/$app/cwd")" = "$menuFolder" ] || fail "not started in its own folder"
+check_loaded "$app" "$menuFolder" libqxcb.so
+check_main_panel "$app"
+close_with_menu "$app"
+app=
+check_files "$menuFolder"
+sh "$menuFolder/add-to-menu.sh" --remove >/dev/null
+[ ! -e "$entry" ] || fail "add-to-menu.sh --remove left the entry"
+echo "desktop entry: started the program in its folder on the main panel"
+
+# ---- offscreen, started from another folder with lists of its own ----
+printf 'Lavoro\r\n' >ctg
+printf 'Rossi\r\n' >dst
+QT_QPA_PLATFORM=offscreen "$folder/Fascicolario" &
+app=$!
+check_loaded "$app" "$folder" libqoffscreen.so
+kill "$app"
+wait "$app" 2>/dev/null || true
+app=
+echo "offscreen: started from the folder"
 echo "1 passed, 0 failed"

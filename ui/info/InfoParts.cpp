@@ -4,6 +4,7 @@
 #include "InfoWindow.h"
 #include "Widgets.h"
 
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -41,6 +42,14 @@ QString withoutName(const QString& line, const QString& name)
 QString asCaption(const QString& text)
 {
     return QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+FittedLine fitRightsLine(const QString& line, const QString& name, const QFontMetrics& metrics,
+                         int width)
+{
+    const QString caption = asCaption(withoutName(line, name));
+    const QString shown = metrics.elidedText(caption, Qt::ElideRight, width, Qt::TextShowMnemonic);
+    return {shown, shown == caption ? QString() : line};
 }
 
 void setUpWindow(InfoWindow* window, const char* name, const QString& title, QSize clientSize)

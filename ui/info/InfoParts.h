@@ -5,6 +5,7 @@
 #include <QString>
 
 class InfoWindow;
+class QFontMetrics;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -26,6 +27,16 @@ QString withoutName(const QString& line, const QString& name);
 
 // `text` for a caption label, which would otherwise take an "&" for an underline.
 QString asCaption(const QString& text);
+
+// What a caption label `width` pixels wide shows of a rights line: `line` without `name` (see
+// withoutName), cut short with "…" should it still not fit; then the tooltip holds the whole
+// line, and is empty otherwise.
+struct FittedLine {
+    QString caption;
+    QString toolTip;
+};
+FittedLine fitRightsLine(const QString& line, const QString& name, const QFontMetrics& metrics,
+                         int width);
 
 // Names and titles a window, gives it the shared font and background and its client size.
 void setUpWindow(InfoWindow* window, const char* name, const QString& title, QSize clientSize);

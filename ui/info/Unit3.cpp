@@ -31,14 +31,11 @@ void TFrmAutore::setLanguage(bool english)
 {
     // Label1 names the author just above, so the line leaves the name out; should it still not
     // fit the panel, it is cut short and the whole line shows as the label's tooltip.
-    const QString line =
-        InfoParts::withoutName(InfoParts::rightsLine(english), InfoParts::authorName());
-    const int room = Panel1->contentsRect().right() - Label2->x();
-    const QString caption = Label2->fontMetrics().elidedText(
-        InfoParts::asCaption(line), Qt::ElideRight, room, Qt::TextShowMnemonic);
-    Label2->setCaption(caption);
-    Label2->setToolTip(caption == InfoParts::asCaption(line) ? QString()
-                                                             : InfoParts::rightsLine(english));
+    const InfoParts::FittedLine rights = InfoParts::fitRightsLine(
+        InfoParts::rightsLine(english), InfoParts::authorName(), Label2->fontMetrics(),
+        Panel1->contentsRect().right() - Label2->x());
+    Label2->setCaption(rights.caption);
+    Label2->setToolTip(rights.toolTip);
     Label3->setCaption(Messages::text(Messages::Id::SendMail, english));
 }
 
