@@ -1,6 +1,6 @@
-#include "Fonts.h"
-#include "QtDesktop.h"
-#include "Startup.h"
+#include "platform/Fonts.h"
+#include "platform/QtDesktop.h"
+#include "ui/main/Startup.h"
 
 #include <QApplication>
 

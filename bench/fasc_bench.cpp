@@ -2,9 +2,9 @@
 // comparable work on the same file. Prints a table; --json FILE writes every figure.
 //
 //   fasc_bench [N ...] [--reps K] [--json FILE]      (--help: what they mean)
-#include "Desktop.h"
-#include "RecordStore.h"
-#include "Unit1.h"
+#include "data/RecordStore.h"
+#include "platform/Desktop.h"
+#include "ui/main/Unit1.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Collation.h"
+#include "data/Collation.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "Fields.h"
+#include "data/Fields.h"
 
 QString fieldValue(Field f, QString value)
 {

@@ -1,6 +1,6 @@
-#include "LanguageStore.h"
+#include "data/LanguageStore.h"
 
-#include "StoreFile.h"
+#include "data/StoreFile.h"
 
 #include <QFileInfo>
 

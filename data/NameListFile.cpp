@@ -1,6 +1,6 @@
-#include "NameListFile.h"
+#include "data/NameListFile.h"
 
-#include "AppError.h"
+#include "data/AppError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "NamePool.h"
+#include "data/NamePool.h"
 
-#include "Collation.h"
+#include "data/Collation.h"
 
 #include <algorithm>
 #include <numeric>

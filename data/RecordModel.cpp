@@ -1,6 +1,6 @@
-#include "RecordModel.h"
+#include "data/RecordModel.h"
 
-#include "RecordStore.h"
+#include "data/RecordStore.h"
 
 RecordModel::RecordModel(RecordStore& store, QObject* parent)
     : QAbstractTableModel(parent), m_store(store)

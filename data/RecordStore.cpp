@@ -1,7 +1,7 @@
-#include "RecordStore.h"
+#include "data/RecordStore.h"
 
-#include "AppError.h"
-#include "StoreFile.h"
+#include "data/AppError.h"
+#include "data/StoreFile.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Fields.h"
-#include "NamePool.h"
-#include "RowStorage.h"
-#include "TextArena.h"
+#include "data/Fields.h"
+#include "data/NamePool.h"
+#include "data/RowStorage.h"
+#include "data/TextArena.h"
 
 #include <QObject>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ReplaceFile.h"
+#include "data/ReplaceFile.h"
 
 #include <QFile>
 #include <QFileInfo>

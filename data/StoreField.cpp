@@ -1,6 +1,6 @@
-#include "StoreField.h"
+#include "data/StoreField.h"
 
-#include "RecordStore.h"
+#include "data/RecordStore.h"
 
 StoreField::StoreField(RecordStore& store, Field field)
     : QObject(&store), m_store(store), m_field(field)

@@ -1,7 +1,7 @@
-#include "StoreFile.h"
+#include "data/StoreFile.h"
 
-#include "AppError.h"
-#include "ReplaceFile.h"
+#include "data/AppError.h"
+#include "data/ReplaceFile.h"
 
 #include <QDir>
 #include <QFile>

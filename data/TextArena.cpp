@@ -1,6 +1,6 @@
-#include "TextArena.h"
+#include "data/TextArena.h"
 
-#include "LargeBlocks.h"
+#include "platform/LargeBlocks.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "LargeBlocks.h"
+#include "platform/LargeBlocks.h"
 
 #include <QtGlobal>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Desktop.h"
+#include "platform/Desktop.h"
 
 // The real desktop: Qt's message boxes and file dialog, and the system's opener.
 class QtDesktop final : public Desktop {

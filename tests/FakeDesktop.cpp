@@ -1,4 +1,4 @@
-#include "FakeDesktop.h"
+#include "tests/FakeDesktop.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FakeDesktop.h"
-#include "InfoWindows.h"
-#include "RecordStore.h"
-#include "TestSupport.h"
-#include "Unit1.h"
+#include "data/RecordStore.h"
+#include "tests/FakeDesktop.h"
+#include "tests/TestSupport.h"
+#include "ui/info/InfoWindows.h"
+#include "ui/main/Unit1.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -8,9 +8,9 @@
 //                                 shown ("box: TEXT"), what the insert screen shows ("shown:
 //                                 CATEGORY|ADDRESSEE|SUBJECT|FILE") and "done", and waits to be
 //                                 killed.
-#include "FakeDesktop.h"
-#include "Startup.h"
-#include "Unit1.h"
+#include "tests/FakeDesktop.h"
+#include "ui/main/Startup.h"
+#include "ui/main/Unit1.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "Session.h"
-#include "Widgets.h"
+#include "tests/Session.h"
+#include "ui/common/Widgets.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "Session.h"
+#include "tests/Session.h"
 
 #include <QLineEdit>
 #include <QListWidget>

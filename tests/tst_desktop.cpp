@@ -1,5 +1,5 @@
-#include "QtDesktop.h"
-#include "TestSupport.h"
+#include "platform/QtDesktop.h"
+#include "tests/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "LanguageStore.h"
-#include "Session.h"
-#include "Startup.h"
+#include "data/LanguageStore.h"
+#include "tests/Session.h"
+#include "ui/main/Startup.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

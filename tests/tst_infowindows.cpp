@@ -1,8 +1,8 @@
-#include "FakeDesktop.h"
-#include "InfoParts.h"
-#include "InfoWindows.h"
-#include "TestSupport.h"
-#include "Widgets.h"
+#include "tests/FakeDesktop.h"
+#include "tests/TestSupport.h"
+#include "ui/common/Widgets.h"
+#include "ui/info/InfoParts.h"
+#include "ui/info/InfoWindows.h"
 
 #include <QApplication>
 #include <QFontMetrics>

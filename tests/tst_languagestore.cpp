@@ -1,6 +1,6 @@
-#include "AppError.h"
-#include "LanguageStore.h"
-#include "TestSupport.h"
+#include "data/AppError.h"
+#include "data/LanguageStore.h"
+#include "tests/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

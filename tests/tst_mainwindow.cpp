@@ -1,9 +1,9 @@
-#include "RecordStore.h"
-#include "Session.h"
-#include "Startup.h"
-#include "TestSupport.h"
-#include "Unit1.h"
-#include "Widgets.h"
+#include "data/RecordStore.h"
+#include "tests/Session.h"
+#include "tests/TestSupport.h"
+#include "ui/common/Widgets.h"
+#include "ui/main/Startup.h"
+#include "ui/main/Unit1.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "AppError.h"
-#include "NameListFile.h"
-#include "TestSupport.h"
+#include "data/AppError.h"
+#include "data/NameListFile.h"
+#include "tests/TestSupport.h"
 
 #include <QDir>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
-#include "AppError.h"
-#include "RecordModel.h"
-#include "RecordStore.h"
-#include "TestSupport.h"
+#include "data/AppError.h"
+#include "data/RecordModel.h"
+#include "data/RecordStore.h"
+#include "tests/TestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>

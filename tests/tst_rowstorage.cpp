@@ -1,4 +1,4 @@
-#include "RowStorage.h"
+#include "data/RowStorage.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "QtDesktop.h"
-#include "Session.h"
+#include "platform/QtDesktop.h"
+#include "tests/Session.h"
 
 #include <QDesktopServices>
 #include <QHeaderView>

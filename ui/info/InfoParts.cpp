@@ -1,8 +1,8 @@
-#include "InfoParts.h"
+#include "ui/info/InfoParts.h"
 
-#include "InfoSettings.h"
-#include "InfoWindow.h"
-#include "Widgets.h"
+#include "ui/common/Widgets.h"
+#include "ui/info/InfoSettings.h"
+#include "ui/info/InfoWindow.h"
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "InfoWindow.h"
+#include "ui/info/InfoWindow.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "InfoWindows.h"
+#include "ui/info/InfoWindows.h"
 
 InfoWindows createInfoWindows(Desktop& desktop)
 {

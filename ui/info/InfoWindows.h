@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Infosw.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
+#include "ui/info/Infosw.h"
+#include "ui/info/Unit3.h"
+#include "ui/info/Unit4.h"
+#include "ui/info/Unit5.h"
 
 #include <memory>
 

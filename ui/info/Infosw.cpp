@@ -1,7 +1,7 @@
-#include "Infosw.h"
+#include "ui/info/Infosw.h"
 
-#include "InfoParts.h"
-#include "Widgets.h"
+#include "ui/common/Widgets.h"
+#include "ui/info/InfoParts.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

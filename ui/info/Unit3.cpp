@@ -1,9 +1,9 @@
-#include "Unit3.h"
+#include "ui/info/Unit3.h"
 
-#include "Desktop.h"
-#include "InfoParts.h"
-#include "Widgets.h"
 #include "i18n/Messages.h"
+#include "platform/Desktop.h"
+#include "ui/common/Widgets.h"
+#include "ui/info/InfoParts.h"
 
 #include <QFrame>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "Unit4.h"
+#include "ui/info/Unit4.h"
 
-#include "InfoParts.h"
+#include "ui/info/InfoParts.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "Unit5.h"
+#include "ui/info/Unit5.h"
 
-#include "InfoParts.h"
+#include "ui/info/InfoParts.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

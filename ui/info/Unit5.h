@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InfoWindow.h"
+#include "ui/info/InfoWindow.h"
 
 class QPlainTextEdit;
 class QPushButton;

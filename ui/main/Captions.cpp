@@ -1,9 +1,9 @@
 // Putting the caption table's texts on the main window's controls.
-#include "CaptionTable.h"
-#include "RecordStore.h"
-#include "StoreField.h"
-#include "Unit1.h"
-#include "Widgets.h"
+#include "data/RecordStore.h"
+#include "data/StoreField.h"
+#include "i18n/CaptionTable.h"
+#include "ui/common/Widgets.h"
+#include "ui/main/Unit1.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,11 +1,11 @@
 // The insert screen and the category and addressee screens: cataloguing a file and keeping
 // the two name lists.
-#include "FieldBinder.h"
-#include "NameEdit.h"
-#include "NameList.h"
-#include "RecordStore.h"
-#include "Unit1.h"
-#include "Widgets.h"
+#include "data/RecordStore.h"
+#include "ui/common/Widgets.h"
+#include "ui/main/FieldBinder.h"
+#include "ui/main/NameEdit.h"
+#include "ui/main/NameList.h"
+#include "ui/main/Unit1.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "FieldBinder.h"
+#include "ui/main/FieldBinder.h"
 
-#include "RecordStore.h"
+#include "data/RecordStore.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "Guard.h"
+#include "ui/main/Guard.h"
 
 QString errorBoxText(QString text)
 {

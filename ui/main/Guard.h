@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppError.h"
-#include "Desktop.h"
+#include "data/AppError.h"
+#include "platform/Desktop.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "NameEdit.h"
+#include "ui/main/NameEdit.h"
 
 std::pair<int, int> NameEdit::selection() const
 {

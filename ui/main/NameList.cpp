@@ -1,8 +1,8 @@
-#include "NameList.h"
+#include "ui/main/NameList.h"
 
-#include "Collation.h"
-#include "FieldBinder.h"
-#include "NameListFile.h"
+#include "data/Collation.h"
+#include "data/NameListFile.h"
+#include "ui/main/FieldBinder.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "RecordNavigator.h"
+#include "ui/main/RecordNavigator.h"
 
-#include "RecordStore.h"
+#include "data/RecordStore.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
 // Building the four screens of the main window: their controls, places and tab order.
-#include "FieldBinder.h"
-#include "NameEdit.h"
-#include "RecordModel.h"
-#include "RecordNavigator.h"
-#include "RecordStore.h"
-#include "Unit1.h"
-#include "Widgets.h"
+#include "data/RecordModel.h"
+#include "data/RecordStore.h"
+#include "ui/common/Widgets.h"
+#include "ui/main/FieldBinder.h"
+#include "ui/main/NameEdit.h"
+#include "ui/main/RecordNavigator.h"
+#include "ui/main/Unit1.h"
 
 #include <QComboBox>
 #include <QGroupBox>

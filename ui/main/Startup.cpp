@@ -1,11 +1,11 @@
-#include "Startup.h"
+#include "ui/main/Startup.h"
 
-#include "AppError.h"
-#include "Guard.h"
-#include "InfoWindows.h"
-#include "LanguageStore.h"
-#include "Unit1.h"
+#include "data/AppError.h"
+#include "data/LanguageStore.h"
 #include "i18n/Messages.h"
+#include "ui/info/InfoWindows.h"
+#include "ui/main/Guard.h"
+#include "ui/main/Unit1.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,16 +1,16 @@
-#include "Unit1.h"
+#include "ui/main/Unit1.h"
 
-#include "AppError.h"
-#include "FieldBinder.h"
-#include "Guard.h"
-#include "InfoWindows.h"
-#include "LanguageStore.h"
-#include "NameEdit.h"
-#include "NameList.h"
-#include "RecordModel.h"
-#include "RecordStore.h"
-#include "StoreField.h"
-#include "Widgets.h"
+#include "data/AppError.h"
+#include "data/LanguageStore.h"
+#include "data/RecordModel.h"
+#include "data/RecordStore.h"
+#include "data/StoreField.h"
+#include "ui/common/Widgets.h"
+#include "ui/info/InfoWindows.h"
+#include "ui/main/FieldBinder.h"
+#include "ui/main/Guard.h"
+#include "ui/main/NameEdit.h"
+#include "ui/main/NameList.h"
 
 #include <QApplication>
 #include <QCheckBox>

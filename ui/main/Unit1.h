@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CaptionTable.h"
-#include "Guard.h"
+#include "i18n/CaptionTable.h"
 #include "i18n/Messages.h"
+#include "ui/main/Guard.h"
 
 #include <QMainWindow>
 #include <QString>

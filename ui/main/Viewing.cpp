@@ -1,7 +1,7 @@
 // The view screen: searching by first letter, and opening the current record's file.
-#include "AppError.h"
-#include "RecordStore.h"
-#include "Unit1.h"
+#include "data/AppError.h"
+#include "data/RecordStore.h"
+#include "ui/main/Unit1.h"
 
 #include <QComboBox>
 #include <QDir>

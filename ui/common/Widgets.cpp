@@ -1,4 +1,4 @@
-#include "Widgets.h"
+#include "ui/common/Widgets.h"
 
 #include <QMouseEvent>
 #include <QPainter>
