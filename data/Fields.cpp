@@ -2,7 +2,7 @@
 
 QString fieldValue(Field f, QString value)
 {
-    const int width = info(f).width;
+    const int width = fieldInfo(f).width;
     if (width > 0 && value.size() > width) {
         int cut = width;
         // never leave half of a surrogate pair behind

@@ -23,11 +23,11 @@ inline constexpr std::array<FieldInfo, FieldCount> Fields{{
     {"File", 0, 122, "File"}, // a path is never cut: a cut one names another file
 }};
 
-inline const FieldInfo& info(Field f)
+inline const FieldInfo& fieldInfo(Field f)
 {
     return Fields[static_cast<int>(f)];
 }
-inline int index(Field f)
+inline int fieldIndex(Field f)
 {
     return static_cast<int>(f);
 }

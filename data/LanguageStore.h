@@ -20,7 +20,6 @@ public:
     // Throws AppError when the file is not a readable language store.
     void open(const QString& path);
     void setFileName(const QString& path) { m_fileName = path; }
-    QString fileName() const { return m_fileName; }
     // Lets go of the file; makes it, with the flag, when no file exists. Throws AppError when
     // it cannot be made.
     void close();

@@ -20,8 +20,9 @@ RecordModel::RecordModel(RecordStore& store, QObject* parent)
         endRemoveRows();
     });
     connect(&store, &RecordStore::currentChanged, this, &RecordModel::currentMoved);
-    connect(&store, &RecordStore::displayLabelChanged, this,
-            [this](Field f) { emit headerDataChanged(Qt::Horizontal, ::index(f), ::index(f)); });
+    connect(&store, &RecordStore::displayLabelChanged, this, [this](Field f) {
+        emit headerDataChanged(Qt::Horizontal, fieldIndex(f), fieldIndex(f));
+    });
 }
 
 int RecordModel::rowCount(const QModelIndex& parent) const

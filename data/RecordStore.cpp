@@ -9,14 +9,15 @@
 
 namespace {
 
+// The table in the file: one text column for each field, named as the field.
 const StoreTable& catalogueTable()
 {
-    static const StoreTable table{"records",
-                                  {{"Categoria", "TEXT"},
-                                   {"Destinatario", "TEXT"},
-                                   {"Oggetto", "TEXT"},
-                                   {"Note", "TEXT"},
-                                   {"File", "TEXT"}}};
+    static const StoreTable table = [] {
+        StoreTable t{"records", {}};
+        for (const FieldInfo& f : Fields)
+            t.columns.push_back({f.name, "TEXT"});
+        return t;
+    }();
     return table;
 }
 
@@ -158,7 +159,7 @@ StoreFile* RecordStore::file()
 QString RecordStore::currentValue(Field f) const
 {
     if (m_pending)
-        return (*m_pending)[index(f)];
+        return (*m_pending)[fieldIndex(f)];
     return m_current >= 0 ? value(m_current, f) : QString();
 }
 
@@ -204,7 +205,7 @@ void RecordStore::setPendingValue(Field f, const QString& value)
 {
     if (!m_pending)
         return;
-    (*m_pending)[index(f)] = fieldValue(f, value);
+    (*m_pending)[fieldIndex(f)] = fieldValue(f, value);
     m_pendingWritten = true;
     emit currentChanged();
 }
@@ -230,10 +231,10 @@ void RecordStore::storePending()
     if (StoreFile* f = file())
         rowId = f->insert({utf[0], utf[1], utf[2], utf[3], utf[4]});
     m_pending.reset();
-    Row row =
-        makeRow(m_categories.intern(utf[index(Field::Categoria)]),
-                m_addressees.intern(utf[index(Field::Destinatario)]), utf[index(Field::Oggetto)],
-                utf[index(Field::Note)], utf[index(Field::File)], rowId);
+    Row row = makeRow(m_categories.intern(utf[fieldIndex(Field::Categoria)]),
+                      m_addressees.intern(utf[fieldIndex(Field::Destinatario)]),
+                      utf[fieldIndex(Field::Oggetto)], utf[fieldIndex(Field::Note)],
+                      utf[fieldIndex(Field::File)], rowId);
     // after the records of the same category: those keep the order they were stored in
     size_t low = 0;
     size_t high = m_rows.size();
@@ -460,8 +461,8 @@ void RecordStore::setFilter(const QString& expression)
 
 void RecordStore::setDisplayLabel(Field f, const QString& label)
 {
-    if (m_labels[index(f)] == label)
+    if (m_labels[fieldIndex(f)] == label)
         return;
-    m_labels[index(f)] = label;
+    m_labels[fieldIndex(f)] = label;
     emit displayLabelChanged(f);
 }

@@ -63,9 +63,8 @@ public:
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
     void setFilter(const QString& expression);
-    QString filter() const { return m_filterText; }
 
-    QString displayLabel(Field f) const { return m_labels[index(f)]; }
+    QString displayLabel(Field f) const { return m_labels[fieldIndex(f)]; }
     void setDisplayLabel(Field f, const QString& label);
 
 signals:

@@ -5,7 +5,7 @@
 StoreField::StoreField(RecordStore& store, Field field)
     : QObject(&store), m_store(store), m_field(field)
 {
-    setObjectName(store.objectName() + QLatin1String(info(field).name));
+    setObjectName(store.objectName() + QLatin1String(fieldInfo(field).name));
 }
 
 QString StoreField::displayLabel() const

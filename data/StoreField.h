@@ -16,7 +16,6 @@ class StoreField final : public QObject {
 public:
     StoreField(RecordStore& store, Field field); // a child of the store
 
-    Field field() const { return m_field; }
     QString displayLabel() const;
     void setDisplayLabel(const QString& label);
 

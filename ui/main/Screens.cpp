@@ -131,7 +131,7 @@ void TForm1::buildInsertScreen()
     DBComboBox1 = chooseOnly(FrmIns, "DBComboBox1", {100, 39, 374, 19});
     DBComboBox2 = chooseOnly(FrmIns, "DBComboBox2", {100, 66, 374, 19});
     DBEdit3 = makeChild<QLineEdit>(FrmIns, "DBEdit3", {100, 93, 374, 21});
-    DBEdit3->setMaxLength(info(Field::Oggetto).width);
+    DBEdit3->setMaxLength(fieldInfo(Field::Oggetto).width);
     DBMemo1 = memo(FrmIns, "DBMemo1", {100, 136, 374, 148}, false);
     Button7 = button(FrmIns, "Button7", "&Save", {100, 350, 75, 21});
     Button14 = button(FrmIns, "Button14", "&Main Menu", {357, 350, 119, 21});
