@@ -126,14 +126,21 @@ void RecordStore::load()
 
 void RecordStore::sortRows(std::vector<Row>& rows)
 {
-    // A file written here is already in order; one from elsewhere, or from a machine whose
-    // language sorts differently, is put in order once.
+    // The file keeps records in the order they were stored. There are few categories and many
+    // records, so each record goes straight to its category's place (a counting sort): one
+    // pass, and records of a category keep the order they were stored in.
     const std::vector<quint32> rank = m_categories.ranks();
-    const auto before = [&](const Row& a, const Row& b) {
-        return rank[a.category] < rank[b.category];
-    };
-    if (!std::is_sorted(rows.begin(), rows.end(), before))
-        std::stable_sort(rows.begin(), rows.end(), before);
+    if (rank.empty())
+        return;
+    std::vector<size_t> place(*std::max_element(rank.begin(), rank.end()) + 2, 0);
+    for (const Row& row : rows)
+        ++place[rank[row.category] + 1];
+    for (size_t r = 1; r < place.size(); ++r)
+        place[r] += place[r - 1];
+    std::vector<Row> sorted(rows.size());
+    for (const Row& row : rows)
+        sorted[place[rank[row.category]]++] = row;
+    rows.swap(sorted);
 }
 
 void RecordStore::close()

@@ -76,6 +76,15 @@ void execOn(sqlite3* db, const QByteArray& sql)
         throw AppError(sqliteReason(db));
 }
 
+// The folder where SQLite keeps its journal: the file's own, beyond any link to it.
+bool folderWritable(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString file = fi.canonicalFilePath();
+    return QFileInfo(QFileInfo(file.isEmpty() ? fi.absoluteFilePath() : file).absolutePath())
+        .isWritable();
+}
+
 QString readFailure(const QString& path, const QString& reason)
 {
     return QStringLiteral("Cannot read file \"%1\". %2")
@@ -125,7 +134,7 @@ StoreFile::StoreFile(const QString& path, const StoreTable& table) : m_path(path
     exec("PRAGMA cell_size_check=ON");
     checkTable();
 
-    if (!QFileInfo(fi.absolutePath()).isWritable())
+    if (!folderWritable(path))
         m_readOnly = QStringLiteral("The folder is read-only");
     else if (sqlite3_db_readonly(m_db.get(), "main") == 1)
         m_readOnly = QStringLiteral("The file is read-only");
@@ -135,9 +144,6 @@ StoreFile::StoreFile(const QString& path, const StoreTable& table) : m_path(path
         exec("PRAGMA journal_mode=DELETE");
         exec("PRAGMA synchronous=FULL");
     }
-    // Read the pages where they lie in the system's file cache instead of copying each one
-    // out (SQLite caps this at its largest mapping).
-    exec("PRAGMA mmap_size=2147418112");
 }
 
 StoreFile::~StoreFile() = default;
@@ -221,6 +227,17 @@ std::unique_ptr<StoreFile> StoreFile::openOrCreate(const QString& path, const St
 StoreFile::Rows::Rows(const StoreFile& file, SqliteStatement statement)
     : m_file(file), m_statement(std::move(statement))
 {
+    // Read the pages where they lie in the system's file cache instead of copying each one
+    // out (SQLite caps this at its largest mapping).
+    m_file.exec("PRAGMA mmap_size=2147418112");
+}
+
+StoreFile::Rows::~Rows()
+{
+    // The file stays open for the run: let go of the mapping, or all of the file would stay
+    // in the program's memory.
+    m_statement.reset();
+    sqlite3_exec(m_file.m_db.get(), "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
 }
 
 StoreFile::Rows StoreFile::rows() const
@@ -359,8 +376,7 @@ QString StoreFile::reason() const
 {
     QString text = sqliteReason(m_db.get());
     // SQLite cannot make its journal beside a file in a folder that became read-only.
-    if ((sqlite3_extended_errcode(m_db.get()) & 0xff) == SQLITE_CANTOPEN &&
-        !QFileInfo(QFileInfo(m_path).absolutePath()).isWritable())
+    if ((sqlite3_extended_errcode(m_db.get()) & 0xff) == SQLITE_CANTOPEN && !folderWritable(m_path))
         text = QStringLiteral("The folder is read-only");
     return text;
 }

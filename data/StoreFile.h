@@ -49,8 +49,11 @@ public:
     static std::unique_ptr<StoreFile> openOrCreate(const QString& path, const StoreTable& table);
 
     // The table's rows, in the file's order; each with its row id.
+    // The file is mapped into memory while they are read.
     class Rows final {
     public:
+        ~Rows();
+        Rows(Rows&&) = delete;
         bool next();
         qint64 rowId() const;
         QByteArrayView text(int column) const; // UTF-8; empty for NULL
