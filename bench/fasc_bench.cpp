@@ -4,6 +4,7 @@
 //   fasc_bench [N ...] [--reps K] [--json FILE]      (--help: what they mean)
 #include "data/RecordStore.h"
 #include "platform/Desktop.h"
+#include "ui/main/StoreSession.h"
 #include "ui/main/Unit1.h"
 
 #include <QApplication>
@@ -263,11 +264,14 @@ int measureNotes(const QString& dirPath)
     QFile(QStringLiteral("ctg")).open(QIODevice::WriteOnly);
     QFile(QStringLiteral("dst")).open(QIODevice::WriteOnly);
     SilentDesktop desktop;
-    TForm1 form(dir.filePath(QStringLiteral("notes")), desktop);
+    StoreSession session(dir.filePath(QStringLiteral("notes")), desktop);
+    session.open();
+    TForm1 form(session.records(), session.language(), session.exeDir(), desktop);
+    form.start();
     form.show();
     form.Label11Click();
     QCoreApplication::processEvents();
-    auto* store = form.findChild<RecordStore*>(QStringLiteral("ClientDataSet1"));
+    RecordStore* store = &session.records();
     const auto moveTo = [&](int row) {
         return seconds([&] {
             store->setCurrentRow(row);
@@ -305,15 +309,20 @@ int runChild(const QString& what, const QString& where)
     QFile(QStringLiteral("ctg")).open(QIODevice::WriteOnly);
     QFile(QStringLiteral("dst")).open(QIODevice::WriteOnly);
     SilentDesktop desktop;
+    std::unique_ptr<StoreSession> session;
     std::unique_ptr<TForm1> form;
     const double elapsed = seconds([&] {
-        form = std::make_unique<TForm1>(where, desktop);
+        session = std::make_unique<StoreSession>(where, desktop);
+        session->open();
+        form = std::make_unique<TForm1>(session->records(), session->language(), where, desktop);
+        form->start();
         form->Label11Click();
-        form->findChild<RecordStore*>(QStringLiteral("ClientDataSet1"))->last();
+        session->records().last();
         QCoreApplication::processEvents();
     });
     std::printf("%.9f\n", elapsed);
     form.reset();
+    session.reset();
     QFile::remove(QDir(where).filePath(QStringLiteral("lng.cds")));
     return 0;
 }

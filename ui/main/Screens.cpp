@@ -243,4 +243,5 @@ void TForm1::buildViewScreen()
     };
     connect(ClientDataSet1, &RecordStore::currentChanged, this, followStore);
     connect(m_records, &QAbstractItemModel::modelReset, this, followStore);
+    followStore(); // the store may have been opened on a file before the screen was made
 }

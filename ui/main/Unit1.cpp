@@ -1,10 +1,8 @@
 #include "ui/main/Unit1.h"
 
-#include "data/AppError.h"
 #include "data/LanguageStore.h"
 #include "data/RecordModel.h"
 #include "data/RecordStore.h"
-#include "data/StoreField.h"
 #include "ui/common/Widgets.h"
 #include "ui/info/InfoWindows.h"
 #include "ui/main/FieldBinder.h"
@@ -29,7 +27,8 @@ constexpr QRect ViewBounds(8, 21, 970, 550);
 
 } // namespace
 
-TForm1::TForm1(const QString& exeDir, Desktop& desktop, QWidget* parent)
+TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exeDir,
+               Desktop& desktop, QWidget* parent)
     : QMainWindow(parent), m_exeDir(exeDir), m_desktop(desktop)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -39,15 +38,11 @@ TForm1::TForm1(const QString& exeDir, Desktop& desktop, QWidget* parent)
     font.setPixelSize(11);
     setFont(font);
 
-    ClientDataSet1 = new RecordStore(this);
-    ClientDataSet1->setObjectName(QStringLiteral("ClientDataSet1"));
-    for (int i = 0; i < FieldCount; ++i)
-        new StoreField(*ClientDataSet1, Field(i));
+    ClientDataSet1 = &records;
     m_records = new RecordModel(*ClientDataSet1, this);
     DataSource1 = new FieldBinder(*ClientDataSet1, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    ClientDataSet2 = new LanguageStore(this);
-    ClientDataSet2->setObjectName(QStringLiteral("ClientDataSet2"));
+    ClientDataSet2 = &language;
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -75,22 +70,16 @@ TForm1::TForm1(const QString& exeDir, Desktop& desktop, QWidget* parent)
     // click.
     auto* DataSource2 = new QObject(this);
     DataSource2->setObjectName(QStringLiteral("DataSource2"));
-    connect(ClientDataSet2, &LanguageStore::changed, DataSource2, [this](bool english) {
-        if (DBCheckBox1->isChecked() == english)
-            return;
-        DBCheckBox1->setChecked(english);
-        runGuarded(m_desktop, [this] { DBCheckBox1Click(); });
-    });
-
-    const QDir dir(m_exeDir);
-    ClientDataSet1->open(dir.filePath(QStringLiteral("Fascicolario.db")));
-    ClientDataSet2->open(dir.filePath(QStringLiteral("lng.cds")));
-    runGuarded(m_desktop, [this] { FormCreate(); });
+    connect(ClientDataSet2, &LanguageStore::changed, DataSource2,
+            [this](bool english) { followLanguage(english); });
 }
 
-TForm1::~TForm1()
+TForm1::~TForm1() = default;
+
+void TForm1::start()
 {
-    closeStores();
+    followLanguage(ClientDataSet2->english());
+    runGuarded(m_desktop, [this] { FormCreate(); });
 }
 
 QString TForm1::text(Messages::Id message) const
@@ -103,23 +92,12 @@ bool TForm1::english() const
     return DBCheckBox1->isChecked();
 }
 
-bool TForm1::closeStores()
+void TForm1::followLanguage(bool english)
 {
-    if (std::exchange(m_closed, true))
-        return true;
-    bool ok = true;
-    // Each store stands alone: one that cannot be written never keeps the other from it.
-    const auto closeOne = [&](auto& store) {
-        try {
-            store.close();
-        } catch (const AppError& e) {
-            ok = false;
-            m_desktop.applicationError(errorBoxText(e.text()));
-        }
-    };
-    closeOne(*ClientDataSet2);
-    closeOne(*ClientDataSet1);
-    return ok;
+    if (DBCheckBox1->isChecked() == english)
+        return;
+    DBCheckBox1->setChecked(english);
+    runGuarded(m_desktop, [this] { DBCheckBox1Click(); });
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -30,22 +30,21 @@ class RecordModel;
 class RecordStore;
 class RecordNavigator;
 
-// The main window: the catalogue and language stores, the menu, the main panel and the four
-// screens reached from it. Built with the folder that counts as the executable's, where both
-// stores are kept, and the desktop it speaks through.
+// The main window: the menu, the main panel and the four screens reached from it. Works on
+// stores opened before it is built and closed after it is gone, kept in the folder that counts
+// as the executable's; speaks through `desktop`.
 class TForm1 final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm1)
 
 public:
-    // Throws AppError when a store file exists but cannot be read; nothing is written then.
-    TForm1(const QString& exeDir, Desktop& desktop, QWidget* parent = nullptr);
+    TForm1(RecordStore& records, LanguageStore& language, const QString& exeDir, Desktop& desktop,
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Closes both stores, writing each that is due; each failure is reported on its own and
-    // never keeps the other store from being written. Returns false if any write failed.
-    // Runs once; the destructor calls it when nobody did.
-    bool closeStores();
+    // The creation steps, before the window is first shown: the mirror takes up the language
+    // the store was opened with, then FormCreate runs (a failure is shown in the error box).
+    void start();
 
     // The information windows the "?" menu shows; they live as long as the application.
     void setInfoWindows(InfoWindows* windows) { m_info = windows; }
@@ -107,10 +106,10 @@ private:
     void applyCaption(const CaptionTable::Row& row);
     void setLinksVisible(bool visible);
     void setLanguage(bool english);
+    void followLanguage(bool english);
 
     QString m_exeDir;
     Desktop& m_desktop;
-    bool m_closed = false;
     bool m_shown = false;
     InfoWindows* m_info = nullptr;
     QString m_lastFile; // where the file dialog starts next
