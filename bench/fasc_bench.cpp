@@ -233,6 +233,12 @@ QByteArray oneLineNote(qsizetype chars)
     return note;
 }
 
+// Opens the view screen as a click on its link does.
+void showView(TForm1& form)
+{
+    QMetaObject::invokeMethod(form.findChild<QWidget*>(QStringLiteral("Label11")), "clicked");
+}
+
 // The view screen moving to a record with a 65000-character note and to one with a 4 MB note
 // on one line (only a foreign file holds such a note), from a short one each time. Prints the
 // median seconds of each move.
@@ -269,7 +275,7 @@ int measureNotes(const QString& dirPath)
     TForm1 form(session.records(), session.language(), session.exeDir(), desktop);
     form.start();
     form.show();
-    form.Label11Click();
+    showView(form);
     QCoreApplication::processEvents();
     RecordStore* store = &session.records();
     const auto moveTo = [&](int row) {
@@ -316,7 +322,7 @@ int runChild(const QString& what, const QString& where)
         session->open();
         form = std::make_unique<TForm1>(session->records(), session->language(), where, desktop);
         form->start();
-        form->Label11Click();
+        showView(*form);
         session->records().last();
         QCoreApplication::processEvents();
     });
