@@ -4,6 +4,7 @@
 //   fasc_bench [N ...] [--reps K] [--json FILE]      (--help: what they mean)
 #include "data/RecordStore.h"
 #include "platform/Desktop.h"
+#include "ui/main/StoreSession.h"
 #include "ui/main/Unit1.h"
 
 #include <QApplication>
@@ -232,6 +233,12 @@ QByteArray oneLineNote(qsizetype chars)
     return note;
 }
 
+// Opens the view screen as a click on its link does.
+void showView(TForm1& form)
+{
+    QMetaObject::invokeMethod(form.findChild<QWidget*>(QStringLiteral("Label11")), "clicked");
+}
+
 // The view screen moving to a record with a 65000-character note and to one with a 4 MB note
 // on one line (only a foreign file holds such a note), from a short one each time. Prints the
 // median seconds of each move.
@@ -263,11 +270,14 @@ int measureNotes(const QString& dirPath)
     QFile(QStringLiteral("ctg")).open(QIODevice::WriteOnly);
     QFile(QStringLiteral("dst")).open(QIODevice::WriteOnly);
     SilentDesktop desktop;
-    TForm1 form(dir.filePath(QStringLiteral("notes")), desktop);
+    StoreSession session(dir.filePath(QStringLiteral("notes")), desktop);
+    session.open();
+    TForm1 form(session.records(), session.language(), session.exeDir(), desktop);
+    form.start();
     form.show();
-    form.Label11Click();
+    showView(form);
     QCoreApplication::processEvents();
-    auto* store = form.findChild<RecordStore*>(QStringLiteral("ClientDataSet1"));
+    RecordStore* store = &session.records();
     const auto moveTo = [&](int row) {
         return seconds([&] {
             store->setCurrentRow(row);
@@ -305,15 +315,20 @@ int runChild(const QString& what, const QString& where)
     QFile(QStringLiteral("ctg")).open(QIODevice::WriteOnly);
     QFile(QStringLiteral("dst")).open(QIODevice::WriteOnly);
     SilentDesktop desktop;
+    std::unique_ptr<StoreSession> session;
     std::unique_ptr<TForm1> form;
     const double elapsed = seconds([&] {
-        form = std::make_unique<TForm1>(where, desktop);
-        form->Label11Click();
-        form->findChild<RecordStore*>(QStringLiteral("ClientDataSet1"))->last();
+        session = std::make_unique<StoreSession>(where, desktop);
+        session->open();
+        form = std::make_unique<TForm1>(session->records(), session->language(), where, desktop);
+        form->start();
+        showView(*form);
+        session->records().last();
         QCoreApplication::processEvents();
     });
     std::printf("%.9f\n", elapsed);
     form.reset();
+    session.reset();
     QFile::remove(QDir(where).filePath(QStringLiteral("lng.cds")));
     return 0;
 }

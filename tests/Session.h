@@ -1,9 +1,11 @@
 #pragma once
 
+#include "data/LanguageStore.h"
 #include "data/RecordStore.h"
 #include "tests/FakeDesktop.h"
 #include "tests/TestSupport.h"
 #include "ui/info/InfoWindows.h"
+#include "ui/main/StoreSession.h"
 #include "ui/main/Unit1.h"
 
 #include <QAbstractItemView>
@@ -16,7 +18,8 @@
 #include <memory>
 
 // A main window over a fresh executable folder, started in a fresh current directory; the
-// current directory it found is restored when it ends.
+// current directory it found is restored when it ends. It starts and stops as the program does:
+// the lock and the stores first, the window over them, and the stores closed once it is gone.
 struct Session {
     // First, so that it is put back last, once the window and the folders are gone.
     struct CurrentDir {
@@ -26,6 +29,7 @@ struct Session {
     QTemporaryDir exeDir;
     QTemporaryDir workDir;
     FakeDesktop desktop;
+    std::unique_ptr<StoreSession> stores;
     std::unique_ptr<TForm1> form;
     InfoWindows info;
 
@@ -39,7 +43,14 @@ struct Session {
     }
     TForm1& start()
     {
-        form = std::make_unique<TForm1>(exeDir.path(), desktop);
+        stop();
+        stores = std::make_unique<StoreSession>(exeDir.path(), desktop);
+        if (!stores->lock())
+            qFatal("the catalogue is locked");
+        stores->open();
+        form =
+            std::make_unique<TForm1>(stores->records(), stores->language(), exeDir.path(), desktop);
+        form->start();
         info = createInfoWindows(desktop);
         form->setInfoWindows(&info);
         form->show();
@@ -47,22 +58,35 @@ struct Session {
             qWarning("window not exposed");
         return *form;
     }
-    void stop()
+    // Returns whether both stores were written.
+    bool stop()
     {
         form.reset();
         info = {};
+        const bool written = !stores || stores->close();
+        stores.reset();
+        return written;
     }
     QString db() const { return exeDir.filePath("Fascicolario.db"); }
     QString lng() const { return exeDir.filePath("lng.cds"); }
 
+    // An object of the window, or one of the stores or their field objects.
     template <typename T> T* get(const char* name) const
     {
-        T* w = form->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no widget %s", name);
-        return w;
+        const QString wanted = QString::fromLatin1(name);
+        T* found = form->findChild<T*>(wanted);
+        for (QObject* store : {static_cast<QObject*>(&stores->records()),
+                               static_cast<QObject*>(&stores->language())}) {
+            if (!found && store->objectName() == wanted)
+                found = qobject_cast<T*>(store);
+            if (!found)
+                found = store->findChild<T*>(wanted);
+        }
+        if (!found)
+            qFatal("no object %s", name);
+        return found;
     }
-    RecordStore& store() const { return *get<RecordStore>("ClientDataSet1"); }
+    RecordStore& store() const { return stores->records(); }
     void click(const char* name) const
     {
         QWidget* w = get<QWidget>(name);

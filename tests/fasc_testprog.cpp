@@ -10,6 +10,7 @@
 //                                 killed.
 #include "tests/FakeDesktop.h"
 #include "ui/main/Startup.h"
+#include "ui/main/StoreSession.h"
 #include "ui/main/Unit1.h"
 
 #include <QAction>
@@ -34,7 +35,10 @@ int act(const QString& dir, const QString& what)
     QDir::setCurrent(dir);
     FakeDesktop desktop;
     desktop.fileAnswers.enqueue(QDir(dir).filePath(QStringLiteral("letter.txt")));
-    TForm1 form(dir, desktop);
+    StoreSession session(dir, desktop);
+    session.open();
+    TForm1 form(session.records(), session.language(), dir, desktop);
+    form.start();
     form.show();
     const auto widget = [&](const char* name) {
         auto* w = form.findChild<QWidget*>(QString::fromLatin1(name));

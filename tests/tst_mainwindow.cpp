@@ -409,7 +409,7 @@ private slots:
         s.start();
         // no catalogue yet, and an interrupted earlier attempt left what cannot be cleared away
         QVERIFY(QDir(s.exeDir.path()).mkpath("Fascicolario.db.saving/x"));
-        QVERIFY(!s.form->closeStores());
+        QVERIFY(!s.stop()); // the window goes, then the stores close
         QCOMPARE(s.desktop.boxes.size(), 1);
         QVERIFY(s.desktop.boxes[0].text.startsWith("Cannot write file \"" + s.db() + "\"."));
         QVERIFY(!QFile::exists(s.db()));

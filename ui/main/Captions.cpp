@@ -1,4 +1,5 @@
-// Putting the caption table's texts on the main window's controls.
+// Putting the caption table's texts on the main window's controls. Each row names its object,
+// which is found in the window (or among the catalogue's field objects) whichever screen holds it.
 #include "data/RecordStore.h"
 #include "data/StoreField.h"
 #include "i18n/CaptionTable.h"
@@ -11,26 +12,23 @@
 #include <QLineEdit>
 #include <QMenu>
 
-void TForm1::applyCaptions(CaptionTable::Group group)
-{
-    for (const CaptionTable::Row* row : CaptionTable::group(group))
-        applyCaption(*row);
-}
+namespace {
 
-void TForm1::applyCaption(const CaptionTable::Row& row)
+void applyCaption(QObject& window, const RecordStore& store, const CaptionTable::Row& row,
+                  bool english)
 {
     using CaptionTable::Property;
-    const QString text = QString::fromUtf8(english() ? row.english : row.italian);
+    const QString text = QString::fromUtf8(english ? row.english : row.italian);
     const QString name = QString::fromLatin1(row.object);
 
     if (row.property == Property::DisplayLabel) {
-        if (auto* field = ClientDataSet1->findChild<StoreField*>(name))
+        if (auto* field = store.findChild<StoreField*>(name))
             field->setDisplayLabel(text);
-    } else if (auto* action = findChild<QAction*>(name)) {
+    } else if (auto* action = window.findChild<QAction*>(name)) {
         action->setText(text);
-    } else if (auto* menu = findChild<QMenu*>(name)) {
+    } else if (auto* menu = window.findChild<QMenu*>(name)) {
         menu->setTitle(text);
-    } else if (auto* widget = findChild<QWidget*>(name)) {
+    } else if (auto* widget = window.findChild<QWidget*>(name)) {
         if (row.property == Property::Hint)
             widget->setToolTip(text);
         else if (auto* label = qobject_cast<CaptionLabel*>(widget))
@@ -42,4 +40,12 @@ void TForm1::applyCaption(const CaptionTable::Row& row)
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))
             edit->setText(text);
     }
+}
+
+} // namespace
+
+void TForm1::applyCaptions(CaptionTable::Group group)
+{
+    for (const CaptionTable::Row* row : CaptionTable::group(group))
+        applyCaption(*this, ClientDataSet1, *row, english());
 }

@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "platform/Desktop.h"
 
+#include <QObject>
 #include <exception>
 
 // The text of the application's error box: a full stop is added after a message that ends in
@@ -20,4 +21,13 @@ template <typename Handler> void runGuarded(Desktop& desktop, Handler&& handler)
     } catch (const std::exception& e) {
         desktop.applicationError(errorBoxText(QString::fromLocal8Bit(e.what())));
     }
+}
+
+// Connects a signal to an event handler that runs guarded, for as long as `context` lives.
+template <typename Sender, typename Signal, typename Handler>
+void connectGuarded(Sender* sender, Signal signal, QObject* context, Desktop& desktop,
+                    Handler handler)
+{
+    QObject::connect(sender, signal, context,
+                     [&desktop, handler] { runGuarded(desktop, handler); });
 }

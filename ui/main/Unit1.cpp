@@ -1,24 +1,19 @@
 #include "ui/main/Unit1.h"
 
-#include "data/AppError.h"
 #include "data/LanguageStore.h"
-#include "data/RecordModel.h"
 #include "data/RecordStore.h"
-#include "data/StoreField.h"
 #include "ui/common/Widgets.h"
 #include "ui/info/InfoWindows.h"
 #include "ui/main/FieldBinder.h"
 #include "ui/main/Guard.h"
-#include "ui/main/NameEdit.h"
+#include "ui/main/InsertScreen.h"
+#include "ui/main/MainPanel.h"
 #include "ui/main/NameList.h"
+#include "ui/main/NameListScreen.h"
+#include "ui/main/ViewScreen.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QScreen>
 
@@ -29,8 +24,10 @@ constexpr QRect ViewBounds(8, 21, 970, 550);
 
 } // namespace
 
-TForm1::TForm1(const QString& exeDir, Desktop& desktop, QWidget* parent)
-    : QMainWindow(parent), m_exeDir(exeDir), m_desktop(desktop)
+TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exeDir,
+               Desktop& desktop, QWidget* parent)
+    : QMainWindow(parent), ClientDataSet1(records), ClientDataSet2(language), m_exeDir(exeDir),
+      m_desktop(desktop)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Fascicolario"));
@@ -39,16 +36,8 @@ TForm1::TForm1(const QString& exeDir, Desktop& desktop, QWidget* parent)
     font.setPixelSize(11);
     setFont(font);
 
-    ClientDataSet1 = new RecordStore(this);
-    ClientDataSet1->setObjectName(QStringLiteral("ClientDataSet1"));
-    for (int i = 0; i < FieldCount; ++i)
-        new StoreField(*ClientDataSet1, Field(i));
-    m_records = new RecordModel(*ClientDataSet1, this);
-    DataSource1 = new FieldBinder(*ClientDataSet1, this);
+    DataSource1 = new FieldBinder(ClientDataSet1, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    ClientDataSet2 = new LanguageStore(this);
-    ClientDataSet2->setObjectName(QStringLiteral("ClientDataSet2"));
-
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     client->setFixedSize(978, 586);
@@ -58,44 +47,29 @@ TForm1::TForm1(const QString& exeDir, Desktop& desktop, QWidget* parent)
     DBCheckBox1->setVisible(false);
 
     buildMenu();
-    buildMainPanel();
-    buildCategoryScreen();
-    buildAddresseeScreen();
-    buildInsertScreen();
-    buildViewScreen();
-    m_categories =
-        std::make_unique<NameList>(QStringLiteral("ctg"), ListBox1, DBComboBox1, *DataSource1);
-    m_addressees =
-        std::make_unique<NameList>(QStringLiteral("dst"), ListBox2, DBComboBox2, *DataSource1);
-    connectCataloguing();
-    connectViewing();
+    const auto english = [this] { return this->english(); };
+    GroupBox2 = new MainPanel(client);
+    FrmInsCat = new NameListScreen(NameListScreen::Kind::Categories, m_desktop, english, client);
+    FrmIndDest = new NameListScreen(NameListScreen::Kind::Addressees, m_desktop, english, client);
+    FrmIns = new InsertScreen(ClientDataSet1, *DataSource1, m_desktop, english, client);
+    GroupBox1 = new ViewScreen(ClientDataSet1, *DataSource1, m_exeDir, m_desktop, english, client);
+    FrmInsCat->offerIn(FrmIns->selector(Field::Categoria), *DataSource1);
+    FrmIndDest->offerIn(FrmIns->selector(Field::Destinatario), *DataSource1);
+    connectScreens();
     resize(978, 586 + menuBar()->sizeHint().height());
 
     // The binding of the mirror: it follows every change of the flag and reports it as its
     // click.
     auto* DataSource2 = new QObject(this);
     DataSource2->setObjectName(QStringLiteral("DataSource2"));
-    connect(ClientDataSet2, &LanguageStore::changed, DataSource2, [this](bool english) {
-        if (DBCheckBox1->isChecked() == english)
-            return;
-        DBCheckBox1->setChecked(english);
-        runGuarded(m_desktop, [this] { DBCheckBox1Click(); });
-    });
+    connect(&ClientDataSet2, &LanguageStore::changed, DataSource2,
+            [this](bool english) { followLanguage(english); });
+}
 
-    const QDir dir(m_exeDir);
-    ClientDataSet1->open(dir.filePath(QStringLiteral("Fascicolario.db")));
-    ClientDataSet2->open(dir.filePath(QStringLiteral("lng.cds")));
+void TForm1::start()
+{
+    followLanguage(ClientDataSet2.english());
     runGuarded(m_desktop, [this] { FormCreate(); });
-}
-
-TForm1::~TForm1()
-{
-    closeStores();
-}
-
-QString TForm1::text(Messages::Id message) const
-{
-    return Messages::text(message, english());
 }
 
 bool TForm1::english() const
@@ -103,23 +77,12 @@ bool TForm1::english() const
     return DBCheckBox1->isChecked();
 }
 
-bool TForm1::closeStores()
+void TForm1::followLanguage(bool english)
 {
-    if (std::exchange(m_closed, true))
-        return true;
-    bool ok = true;
-    // Each store stands alone: one that cannot be written never keeps the other from it.
-    const auto closeOne = [&](auto& store) {
-        try {
-            store.close();
-        } catch (const AppError& e) {
-            ok = false;
-            m_desktop.applicationError(errorBoxText(e.text()));
-        }
-    };
-    closeOne(*ClientDataSet2);
-    closeOne(*ClientDataSet1);
-    return ok;
+    if (DBCheckBox1->isChecked() == english)
+        return;
+    DBCheckBox1->setChecked(english);
+    runGuarded(m_desktop, [this] { DBCheckBox1Click(); });
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -134,8 +97,6 @@ void TForm1::showEvent(QShowEvent* event)
     }
 }
 
-// ---- menu and main panel ----
-
 void TForm1::buildMenu()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
@@ -148,43 +109,35 @@ void TForm1::buildMenu()
                              void (TForm1::*handler)()) {
         QAction* a = m->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
-        on(a, &QAction::triggered, handler);
+        connectGuarded(a, &QAction::triggered, this, m_desktop,
+                       [this, handler] { (this->*handler)(); });
         return a;
     };
-    File1 = menu("File1", QStringLiteral("&File"));
-    Close1 = item(File1, "Close1", QStringLiteral("&Close"), &TForm1::Close1Click);
-    Lingua1 = menu("Lingua1", QStringLiteral("Lingua"));
+    QMenu* File1 = menu("File1", QStringLiteral("&File"));
+    item(File1, "Close1", QStringLiteral("&Close"), &TForm1::Close1Click);
+    QMenu* Lingua1 = menu("Lingua1", QStringLiteral("Lingua"));
     Italiano1 = item(Lingua1, "Italiano1", QStringLiteral("Italiano"), &TForm1::Italiano1Click);
     Inglese1 = item(Lingua1, "Inglese1", QStringLiteral("Inglese"), &TForm1::Inglese1Click);
-    N1 = menu("N1", QStringLiteral("&?"));
-    Authr1 = item(N1, "Authr1", QStringLiteral("&Author info"), &TForm1::Authr1Click);
-    Fascicolarioinfo1 = item(N1, "Fascicolarioinfo1", QString(), &TForm1::Fascicolarioinfo1Click);
-    Help1 = item(N1, "Help1", QStringLiteral("Help"), &TForm1::Help1Click);
+    QMenu* N1 = menu("N1", QStringLiteral("&?"));
+    item(N1, "Authr1", QStringLiteral("&Author info"), &TForm1::Authr1Click);
+    item(N1, "Fascicolarioinfo1", QString(), &TForm1::Fascicolarioinfo1Click);
+    item(N1, "Help1", QStringLiteral("Help"), &TForm1::Help1Click);
 }
 
-void TForm1::buildMainPanel()
+void TForm1::connectScreens()
 {
-    GroupBox2 = makeChild<QGroupBox>(centralWidget(), "GroupBox2", QRect(157, 126, 669, 266));
-    const auto link = [this](const char* name, const char* caption, QPoint at, bool hand,
-                             void (TForm1::*handler)()) {
-        auto* label =
-            new CaptionLabel(QString::fromLatin1(name), QString::fromUtf8(caption), GroupBox2);
-        makeLink(label, 20, true, hand);
-        label->move(at);
-        on(label, &CaptionLabel::clicked, handler);
-        return label;
+    const auto on = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
+        connectGuarded(sender, signal, this, m_desktop, [this, handler] { (this->*handler)(); });
     };
-    Label6 = link("Label6", "Insert Category", {14, 21}, true, &TForm1::Label6Click);
-    Label9 = link("Label9", "Insert Records", {14, 81}, true, &TForm1::Label9Click);
-    Label8 = link("Label8", "Insert Addresses", {358, 21}, true, &TForm1::Label8Click);
-    Label11 = link("Label11", "View all records", {354, 78}, false, &TForm1::Label11Click);
-    Label16 = link("Label16", "&Close", {14, 129}, false, &TForm1::Label16Click);
-}
-
-void TForm1::setLinksVisible(bool visible)
-{
-    for (QWidget* link : {Label11, Label6, Label8, Label9})
-        link->setVisible(visible);
+    on(GroupBox2, &MainPanel::categoriesChosen, &TForm1::Label6Click);
+    on(GroupBox2, &MainPanel::insertChosen, &TForm1::Label9Click);
+    on(GroupBox2, &MainPanel::addresseesChosen, &TForm1::Label8Click);
+    on(GroupBox2, &MainPanel::viewChosen, &TForm1::Label11Click);
+    on(GroupBox2, &MainPanel::closeChosen, &TForm1::Label16Click);
+    on(FrmInsCat, &Screen::mainMenuPressed, &TForm1::Button9Click);
+    on(FrmIndDest, &Screen::mainMenuPressed, &TForm1::Button11Click);
+    on(FrmIns, &Screen::mainMenuPressed, &TForm1::Button14Click);
+    on(GroupBox1, &Screen::mainMenuPressed, &TForm1::Button10Click);
 }
 
 // ---- start-up ----
@@ -192,21 +145,21 @@ void TForm1::setLinksVisible(bool visible)
 void TForm1::FormCreate()
 {
     const QDir dir(m_exeDir);
-    ClientDataSet1->setFileName(dir.filePath(QStringLiteral("Fascicolario.db")));
-    ClientDataSet2->setFileName(dir.filePath(QStringLiteral("lng.cds")));
+    ClientDataSet1.setFileName(dir.filePath(QStringLiteral("Fascicolario.db")));
+    ClientDataSet2.setFileName(dir.filePath(QStringLiteral("lng.cds")));
     Italiano1->setEnabled(english());
     Inglese1->setEnabled(!english());
     applyCaptions(CaptionTable::Group::StartUp);
 
-    setLinksVisible(true);
+    GroupBox2->setLinksVisible(true);
     for (QWidget* screen : {static_cast<QWidget*>(FrmInsCat), static_cast<QWidget*>(FrmIns),
                             static_cast<QWidget*>(FrmIndDest), static_cast<QWidget*>(GroupBox1)})
         screen->hide();
 
-    m_categories->fillSelector();
-    m_addressees->fillSelector();
-    m_categories->fillListBox();
-    m_addressees->fillListBox();
+    FrmInsCat->names().fillSelector();
+    FrmIndDest->names().fillSelector();
+    FrmInsCat->names().fillListBox();
+    FrmIndDest->names().fillListBox();
 }
 
 // ---- screen switching ----
@@ -215,9 +168,9 @@ void TForm1::Label6Click()
 {
     GroupBox2->hide();
     FrmInsCat->show();
-    setLinksVisible(false);
+    GroupBox2->setLinksVisible(false);
     FrmInsCat->setGeometry(ScreenBounds);
-    Edit7->setFocus();
+    FrmInsCat->focusName();
     applyCaptions(CaptionTable::Group::CategoryScreen);
 }
 
@@ -225,19 +178,19 @@ void TForm1::Label8Click()
 {
     GroupBox2->hide();
     FrmIndDest->show();
-    setLinksVisible(false);
+    GroupBox2->setLinksVisible(false);
     FrmIndDest->setGeometry(ScreenBounds);
-    Edit2->setFocus();
+    FrmIndDest->focusName();
     applyCaptions(CaptionTable::Group::AddresseeScreen);
 }
 
 void TForm1::Label9Click()
 {
     GroupBox2->hide();
-    setLinksVisible(false);
+    GroupBox2->setLinksVisible(false);
     FrmIns->show();
-    ClientDataSet1->insert();
-    DBComboBox1->setFocus();
+    ClientDataSet1.insert();
+    FrmIns->focusCategory();
     FrmIns->setGeometry(ScreenBounds);
     applyCaptions(CaptionTable::Group::InsertScreen);
 }
@@ -246,41 +199,41 @@ void TForm1::Label11Click()
 {
     GroupBox1->show();
     GroupBox2->hide();
-    setLinksVisible(false);
+    GroupBox2->setLinksVisible(false);
     GroupBox1->setGeometry(ViewBounds);
-    ClientDataSet1->first();
+    ClientDataSet1.first();
     applyCaptions(CaptionTable::Group::ViewScreen);
 }
 
 void TForm1::Button9Click()
 {
-    Edit7->clear();
+    FrmInsCat->clearName();
     GroupBox2->show();
     FrmInsCat->hide();
-    setLinksVisible(true);
+    GroupBox2->setLinksVisible(true);
 }
 
 void TForm1::Button11Click()
 {
-    Edit2->clear();
+    FrmIndDest->clearName();
     GroupBox2->show();
     FrmIndDest->hide();
-    setLinksVisible(true);
+    GroupBox2->setLinksVisible(true);
 }
 
 void TForm1::Button14Click()
 {
     GroupBox2->show();
     FrmIns->hide();
-    setLinksVisible(true);
+    GroupBox2->setLinksVisible(true);
 }
 
 void TForm1::Button10Click()
 {
     GroupBox1->hide();
     GroupBox2->show();
-    setLinksVisible(true);
-    ClientDataSet1->setFiltered(false);
+    GroupBox2->setLinksVisible(true);
+    ClientDataSet1.setFiltered(false);
 }
 
 void TForm1::Label16Click()
@@ -295,21 +248,16 @@ void TForm1::Close1Click()
 
 // ---- language ----
 
-void TForm1::setLanguage(bool english)
-{
-    ClientDataSet2->setEnglish(english);
-}
-
 void TForm1::Italiano1Click()
 {
-    setLanguage(false);
+    ClientDataSet2.setEnglish(false);
     Inglese1->setEnabled(true);
     Italiano1->setEnabled(false);
 }
 
 void TForm1::Inglese1Click()
 {
-    setLanguage(true);
+    ClientDataSet2.setEnglish(true);
     Inglese1->setEnabled(false);
     Italiano1->setEnabled(true);
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+class Desktop;
+class LanguageStore;
+class RecordStore;
+
+// One run's hold on the catalogue's folder: its lock, the catalogue (ClientDataSet1, with its
+// field objects) and the language store (ClientDataSet2). Opened before the main window is
+// built and closed once it is gone, so that no window reads or writes a store file itself.
+class StoreSession final {
+    Q_DISABLE_COPY_MOVE(StoreSession)
+
+public:
+    // Touches no file yet.
+    StoreSession(const QString& exeDir, Desktop& desktop);
+    // Closes the stores when nobody did, and lets go of the lock.
+    ~StoreSession();
+
+    // Takes the folder's lock, held until the session ends. False when another copy keeps the
+    // catalogue (the user has been told). A folder where no lock can be made is used without.
+    bool lock();
+    // Opens both stores on their files in the folder. Throws AppError when a store file exists
+    // but cannot be read; nothing is written then, and close() writes nothing either.
+    void open();
+    // Closes both stores, writing each that is due; each failure is reported on its own and
+    // never keeps the other store from being written. Returns false if any write failed.
+    // Runs once.
+    bool close();
+
+    RecordStore& records() { return *m_records; }
+    LanguageStore& language() { return *m_language; }
+    const QString& exeDir() const { return m_exeDir; }
+
+private:
+    QString m_exeDir;
+    Desktop& m_desktop;
+    QLockFile m_lock;
+    std::unique_ptr<RecordStore> m_records;
+    std::unique_ptr<LanguageStore> m_language;
+    bool m_open = false;
+};

@@ -1,0 +1,256 @@
+#include "ui/main/ViewScreen.h"
+
+#include "data/AppError.h"
+#include "data/RecordModel.h"
+#include "data/RecordStore.h"
+#include "ui/common/Widgets.h"
+#include "ui/main/Controls.h"
+#include "ui/main/FieldBinder.h"
+#include "ui/main/RecordNavigator.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace Controls;
+
+namespace {
+
+// A borderless edit box in the menu-bar colour that titles another control.
+QLineEdit* titleBox(QWidget* parent, const char* name, const char* text, QRect bounds)
+{
+    auto* edit = makeChild<QLineEdit>(parent, name, bounds, QString::fromUtf8(text));
+    edit->setFrame(false);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    edit->setPalette(palette);
+    return edit;
+}
+
+// A search box: the letters A to Z to pick from, and typing. Its auto-completion, where it has
+// one, is the view screen's (a QCompleter would complete the text a search has just emptied).
+QComboBox* letterBox(QWidget* parent, const char* name, QRect bounds)
+{
+    auto* box = makeChild<QComboBox>(parent, name, bounds);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    for (char c = 'A'; c <= 'Z'; ++c)
+        box->addItem(QString(QLatin1Char(c)));
+    box->setCurrentIndex(-1);
+    box->setCompleter(nullptr);
+    return box;
+}
+
+// A filter expression for the records whose field begins with `text`.
+QString startsWith(const char* field, const QString& text)
+{
+    QString constant = text + u'*';
+    constant.replace(u'\'', QStringLiteral("''"));
+    return QStringLiteral("[%1]='%2'").arg(QString::fromLatin1(field), constant);
+}
+
+// Text with blanks and control characters removed from both ends.
+QString trimmedOfControls(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) <= u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) <= u' ')
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// Auto-completion as the category search box has it: a typed text that is one of the items,
+// whatever its case, selects that item, and the box keeps the text as it was typed.
+void selectTypedItem(QComboBox* box)
+{
+    const QString typed = box->currentText();
+    const int item = typed.isEmpty() ? -1 : box->findText(typed, Qt::MatchFixedString);
+    if (item < 0)
+        return;
+    box->setCurrentIndex(item);
+    box->setEditText(typed);
+}
+
+} // namespace
+
+ViewScreen::ViewScreen(RecordStore& store, FieldBinder& binder, const QString& exeDir,
+                       Desktop& desktop, Language english, QWidget* parent)
+    : Screen("GroupBox1", {8, 8, 1025, 638}, QStringLiteral("View records"), desktop,
+             std::move(english), parent),
+      m_store(store), m_records(new RecordModel(store, this)), m_exeDir(exeDir)
+{
+    DBGrid1 = makeChild<QTableView>(this, "DBGrid1", QRect(30, 19, 929, 137));
+    setUpGrid();
+    auto* DBEdit1 = readOnlyEdit(this, "DBEdit1", {30, 190, 422, 21});
+    auto* DBEdit2 = readOnlyEdit(this, "DBEdit2", {30, 240, 422, 21});
+    auto* DBEdit4 = readOnlyEdit(this, "DBEdit4", {30, 290, 422, 21});
+    DBEdit6 = readOnlyEdit(this, "DBEdit6", {32, 340, 420, 21});
+    auto* DBMemo2 = memo(this, "DBMemo2", {458, 195, 501, 166}, true);
+    auto* DBNavigator2 = new RecordNavigator(
+        m_store, [this](const std::function<void()>& run) { runGuarded(this->desktop(), run); },
+        this);
+    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+    DBNavigator2->setGeometry(301, 380, 305, 25);
+    auto* Category = titleBox(this, "Category", "Category", {32, 170, 121, 17});
+    auto* Edit3 = titleBox(this, "Edit3", "Addresse", {30, 220, 121, 17});
+    auto* Edit4 = titleBox(this, "Edit4", "Subject", {34, 270, 121, 17});
+    auto* Edit5 = titleBox(this, "Edit5", "File", {30, 320, 121, 17});
+    auto* Edit6 = titleBox(this, "Edit6", "Note", {458, 176, 121, 17});
+
+    CaptionLabel* Label18 = label(this, "Label18", "Search panel", {25, 450});
+    makeLink(Label18, 0, true, false);
+    Label18->setPalette(palette());
+    auto* Panel1 = makeChild<QFrame>(this, "Panel1", QRect(25, 410, 446, 108));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    Panel1->setAutoFillBackground(true);
+    QPushButton* Button1 = button(Panel1, "Button1", "&All records", {191, 71, 93, 21});
+    Button1->setToolTip(QStringLiteral("Reset the search"));
+    ComboBox1 = letterBox(Panel1, "ComboBox1", {16, 28, 145, 21});
+    ComboBox2 = letterBox(Panel1, "ComboBox2", {16, 71, 145, 21});
+    label(Panel1, "Label12", "Search record by Category", {16, 9});
+    label(Panel1, "Label10", "Search record by Addresse", {16, 52});
+    auto* GroupBox3 = makeChild<QGroupBox>(this, "GroupBox3", QRect(678, 410, 281, 116));
+    QPushButton* Button13 = button(GroupBox3, "Button13", "&Open File", {34, 40, 75, 25});
+    QPushButton* Button10 = button(GroupBox3, "Button10", "&Main Menu", {167, 40, 100, 25});
+    chainTabOrder({DBGrid1, DBEdit1, DBEdit2, DBEdit4, DBEdit6, DBMemo2, DBNavigator2, Category,
+                   Edit3, Edit4, Edit5, Edit6, Button1, ComboBox1, ComboBox2, Button13, Button10});
+
+    binder.bind(DBEdit1, Field::Categoria);
+    binder.bind(DBEdit2, Field::Destinatario);
+    binder.bind(DBEdit4, Field::Oggetto);
+    binder.bind(DBEdit6, Field::File);
+    binder.bind(DBMemo2, Field::Note);
+    connect(Button10, &QPushButton::clicked, this, &Screen::mainMenuPressed);
+    on(Button1, &QPushButton::clicked, [this] { Button1Click(); });
+    on(Button13, &QPushButton::clicked, [this] { Button13Click(); });
+    connectSearch(ComboBox1, &ViewScreen::ComboBox1Change, true);
+    connectSearch(ComboBox2, &ViewScreen::Label10Click, false);
+    for (QWidget* w : {DBGrid1->viewport(), DBGrid1->horizontalHeader()->viewport(),
+                       DBGrid1->verticalHeader()->viewport()})
+        w->installEventFilter(this);
+
+    // The grid and the store share one current record.
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.row() != m_store.currentRow())
+                    runGuarded(this->desktop(), [&] { m_store.setCurrentRow(current.row()); });
+            });
+    connect(&m_store, &RecordStore::currentChanged, this, &ViewScreen::followStore);
+    connect(m_records, &QAbstractItemModel::modelReset, this, &ViewScreen::followStore);
+    followStore(); // the store may have been opened on a file before the screen was made
+}
+
+void ViewScreen::setUpGrid()
+{
+    DBGrid1->setModel(m_records);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setTabKeyNavigation(false);
+    DBGrid1->setShowGrid(true);
+    DBGrid1->setWordWrap(false);
+    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
+    DBGrid1->verticalHeader()->setFixedWidth(14);
+    DBGrid1->horizontalHeader()->setHighlightSections(false);
+    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const int charWidth = DBGrid1->fontMetrics().horizontalAdvance(u'0');
+    for (int i = 0; i < FieldCount; ++i)
+        DBGrid1->setColumnWidth(i, Fields[i].displayWidth * charWidth + 4);
+    // Keep the selected row looking selected while the grid does not have the focus.
+    QPalette palette = DBGrid1->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    DBGrid1->setPalette(palette);
+}
+
+void ViewScreen::followStore()
+{
+    const int row = m_store.isPending() ? -1 : m_store.currentRow();
+    const QModelIndex at = m_records->index(row, std::max(DBGrid1->currentIndex().column(), 0));
+    if (row < 0) {
+        DBGrid1->selectionModel()->clear();
+    } else if (DBGrid1->currentIndex().row() != row) {
+        DBGrid1->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
+        DBGrid1->scrollTo(at);
+    }
+}
+
+bool ViewScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        runGuarded(desktop(), [this] { Button13Click(); });
+        return true;
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+void ViewScreen::connectSearch(QComboBox* box, void (ViewScreen::*handler)(), bool autoComplete)
+{
+    QLineEdit* text = box->lineEdit();
+    // An editable combo box takes the end of an edit (Return, the focus going to another
+    // control, the window losing activation to a message box, its list opening) for a pick of
+    // the item with that text, selects it and reports it as activated. Only a real pick or an
+    // edit searches here, so the box loses that reaction; `activated` is then left to picks
+    // from the list, the arrow keys and the wheel.
+    disconnect(text, &QLineEdit::editingFinished, box, nullptr);
+    disconnect(text, &QLineEdit::returnPressed, box, nullptr);
+    on(box, &QComboBox::activated, [this, handler] { (this->*handler)(); });
+    if (autoComplete)
+        connect(text, &QLineEdit::textEdited, this, [box] { selectTypedItem(box); });
+    on(text, &QLineEdit::textEdited, [this, handler] { (this->*handler)(); });
+}
+
+void ViewScreen::search(QComboBox* box, const char* field)
+{
+    const QString typed = box->currentText();
+    m_store.setFiltered(true);
+    m_store.setFilter(startsWith(field, typed));
+    if (m_store.count() == 0) {
+        desktop().errorMessage(typed + text(Messages::Id::NotFound));
+        m_store.setFiltered(false);
+    }
+    if (box->currentIndex() >= 0) {
+        box->setCurrentIndex(-1);
+        box->clearEditText();
+    }
+}
+
+void ViewScreen::ComboBox1Change()
+{
+    search(ComboBox1, "Categoria");
+}
+
+void ViewScreen::Label10Click()
+{
+    search(ComboBox2, "Destinatario");
+}
+
+void ViewScreen::Button1Click()
+{
+    m_store.setFiltered(false);
+}
+
+void ViewScreen::Button13Click()
+{
+    if (trimmedOfControls(DBEdit6->text()).isEmpty()) {
+        desktop().message(text(Messages::Id::NoFile));
+        return;
+    }
+    // The path goes to the opener as it stands, as one file name: nothing in it is run. A
+    // relative one (only a file from another program holds one) is taken from the catalogue's
+    // folder, which travels with it, not from wherever the program was started.
+    QString path = DBEdit6->text();
+    if (QDir::isRelativePath(path))
+        path = QDir(m_exeDir).filePath(path);
+    if (!desktop().openPath(path))
+        throw AppError(text(Messages::Id::FileNotOpened));
+}

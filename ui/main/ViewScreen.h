@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/main/Screen.h"
+
+class FieldBinder;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class RecordModel;
+class RecordStore;
+
+// The view screen (GroupBox1): every record in a grid, the current one in full, a navigator,
+// the search by first letter and the opening of the current record's file.
+class ViewScreen final : public Screen {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ViewScreen)
+
+public:
+    // A relative path in a record is taken from `exeDir`, the catalogue's folder.
+    ViewScreen(RecordStore& store, FieldBinder& binder, const QString& exeDir, Desktop& desktop,
+               Language english, QWidget* parent);
+
+protected:
+    // A double click anywhere in the grid, its titles included, opens the current record's file.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setUpGrid();
+    void connectSearch(QComboBox* box, void (ViewScreen::*handler)(), bool autoComplete);
+    void followStore();
+    void search(QComboBox* box, const char* field);
+
+    void ComboBox1Change();
+    void Label10Click();
+    void Button1Click();
+    void Button13Click();
+
+    RecordStore& m_store;
+    RecordModel* m_records;
+    QString m_exeDir;
+
+    QTableView* DBGrid1;
+    QLineEdit* DBEdit6;
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+};
