@@ -107,6 +107,16 @@ std::u32string foldForFind(const QString& text)
     return out;
 }
 
+void prefetchForFind(const char* text)
+{
+#ifdef FASC_FIND_SSE2
+    for (int line = 0; line < 4; ++line)
+        _mm_prefetch(text + 64 * line, _MM_HINT_T0);
+#else
+    Q_UNUSED(text);
+#endif
+}
+
 // ---- FindWord ----
 
 FindWord::FindWord(std::u32string folded) : m_folded(std::move(folded))

@@ -59,5 +59,9 @@ private:
     std::vector<FindWord> m_words;
 };
 
+// Asks for the first few hundred bytes of a text to be brought into the cache, as a search is
+// about to read them.
+void prefetchForFind(const char* text);
+
 // Case and accents folded away, character by character: the text a find compares.
 std::u32string foldForFind(const QString& text);

@@ -142,6 +142,15 @@ private:
     static std::optional<Filter> parseFilter(const QString& expression);
 
     struct FindJob;
+    struct FindEntry {
+        const char* rest;
+        quint32 category;
+        quint32 addressee;
+    };
+    struct FindBuffers {
+        std::vector<FindEntry> rows;
+        std::vector<quint32> rowIndex;
+    };
     // A record stored or deleted while a search runs, to apply to its result.
     struct RowChange {
         bool inserted;
@@ -177,5 +186,6 @@ private:
     FindQuery m_findShown;                // the query whose result is in view
     std::shared_ptr<FindJob> m_findJob;   // the search for the newest text, while it runs
     std::vector<RowChange> m_findChanges; // made since that search took its copy of the rows
-    QThreadPool m_findThreads;            // last: gone first, once its searches have stopped
+    FindBuffers m_findSpare;
+    QThreadPool m_findThreads; // last: gone first, once its searches have stopped
 };
