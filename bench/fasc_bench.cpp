@@ -78,6 +78,12 @@ bool runSql(sqlite3* db, const char* sql)
     return ok;
 }
 
+// The words a find looks for: one planted in about 1 % of the notes (a four-letter word of the
+// generator's letters turns up by chance in about 0.1 % of the records), and one of the same
+// letters that no record holds.
+const QString FindWordPlanted = QStringLiteral("zuma");
+const QString FindWordNone = QStringLiteral("vzvzvzvz");
+
 // N records as people keep them: about 60 categories in mixed case (some differing only in
 // case), 200 addressees, short subjects, notes of up to 60 words, paths of about 60 characters.
 // In the order they were stored, as the program leaves a catalogue that grew over the years.
@@ -96,6 +102,8 @@ void makeCatalogue(const QString& path, int n)
     std::uniform_int_distribution<int> pickAddressee(0, int(addressees.size()) - 1);
     std::uniform_int_distribution<int> words(0, 60);
     std::uniform_int_distribution<int> subjectWords(1, 6);
+    std::mt19937 plantRng(5); // its own draws: the rest of the catalogue stays as it was
+    std::bernoulli_distribution plant(0.009);
 
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
@@ -110,6 +118,8 @@ void makeCatalogue(const QString& path, int n)
         QStringList note;
         for (int w = words(rng); w > 0; --w)
             note << word(rng, 1, 9);
+        if (plant(plantRng))
+            note << FindWordPlanted;
         const QString file = QStringLiteral("/home/user/Documenti/%1/%2/%3.pdf")
                                  .arg(word(rng, 6, 10), word(rng, 8, 12), word(rng, 8, 14));
         const QByteArray values[] = {
@@ -182,6 +192,29 @@ double sqliteChangeOnce(const QString& path, const char* sql)
     const double elapsed = seconds([&] { runSql(db, sql); });
     sqlite3_close(db);
     return elapsed;
+}
+
+// SQLite's own search for a word in any of the five fields; returns the seconds and the number of
+// records found.
+std::pair<double, int> sqliteLike(const QString& path, const QString& word)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray pattern = '%' + word.toUtf8() + '%';
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT rowid FROM records WHERE Categoria LIKE ?1 OR Destinatario LIKE ?1 "
+                       "OR Oggetto LIKE ?1 OR Note LIKE ?1 OR File LIKE ?1",
+                       -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
+    int found = 0;
+    const double elapsed = seconds([&] {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ++found;
+    });
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return {elapsed, found};
 }
 
 qint64 residentBytes()
@@ -337,7 +370,9 @@ struct Figures {
     int n = 0;
     qint64 fileSize = 0;
     double load = 0, sqliteSortedScan = 0, storeOne = 0, sqliteInsertOne = 0, deleteOne = 0,
-           sqliteDeleteOne = 0, filter = 0, window = 0, noteLong = 0, noteWide = 0;
+           sqliteDeleteOne = 0, filter = 0, window = 0, noteLong = 0, noteWide = 0, find = 0,
+           findNone = 0, sqliteLike = 0;
+    int found = 0, likeFound = 0;
     qint64 rss = 0;
 };
 
@@ -378,6 +413,32 @@ Figures measure(int n, int reps)
                 store.setFiltered(true);
                 store.setFiltered(false);
             });
+        });
+        // finding as the user types, each letter's search to the end, from no find at all
+        f.find = medianOf(reps, [&] {
+            store.setFindText({});
+            return seconds([&] {
+                for (qsizetype k = 1; k <= FindWordPlanted.size(); ++k) {
+                    store.setFindText(FindWordPlanted.left(k));
+                    store.waitForFind();
+                }
+            });
+        });
+        f.found = store.count();
+        f.findNone = medianOf(reps, [&] {
+            store.setFindText({});
+            return seconds([&] {
+                store.setFindText(FindWordNone);
+                store.waitForFind();
+            });
+        });
+        if (store.count() != 0)
+            std::fprintf(stderr, "the word that matches nothing found %d records\n", store.count());
+        store.setFindText({});
+        f.sqliteLike = medianOf(reps, [&] {
+            const auto [elapsed, found] = sqliteLike(path, FindWordPlanted);
+            f.likeFound = found;
+            return elapsed;
         });
         std::vector<double> stores, removes, plainInserts, plainRemoves;
         for (int i = 0; i < std::max(reps, 5); ++i) {
@@ -426,6 +487,11 @@ QJsonObject toJson(const Figures& f)
             {"window", f.window},
             {"long_note", f.noteLong},
             {"note_65000", f.noteWide},
+            {"find", f.find},
+            {"find_none", f.findNone},
+            {"sqlite_like", f.sqliteLike},
+            {"find_found", f.found},
+            {"sqlite_like_found", f.likeFound},
             {"rss", f.rss}};
 }
 
@@ -437,7 +503,8 @@ void print(const std::vector<Figures>& all)
     const auto mb = [](qint64 b) { return QString::number(double(b) / (1 << 20), 'f', 1); };
     const QStringList titles{"N",         "file MB",    "load ms", "scan ms",   "store ms",
                              "ins ms",    "delete ms",  "del ms",  "filter ms", "window ms",
-                             "note4M ms", "note65k ms", "rss MB"};
+                             "note4M ms", "note65k ms", "find ms", "none ms",   "like ms",
+                             "found",     "like found", "rss MB"};
     const auto row = [&](const QStringList& cells) {
         QString line;
         for (const QString& c : cells)
@@ -449,8 +516,19 @@ void print(const std::vector<Figures>& all)
         row({QString::number(f.n), mb(f.fileSize), ms(f.load), ms(f.sqliteSortedScan),
              fineMs(f.storeOne), fineMs(f.sqliteInsertOne), fineMs(f.deleteOne),
              fineMs(f.sqliteDeleteOne), fineMs(f.filter), ms(f.window), ms(f.noteLong),
-             ms(f.noteWide), mb(f.rss)});
-    out << "(ins, del: SQLite's own one-row INSERT and DELETE on a copy of the same file)\n";
+             ms(f.noteWide), ms(f.find), ms(f.findNone), ms(f.sqliteLike), QString::number(f.found),
+             QString::number(f.likeFound), mb(f.rss)});
+    out << "(ins, del: SQLite's own one-row INSERT and DELETE on a copy of the same file;\n"
+           " find: \""
+        << FindWordPlanted
+        << "\" typed letter by letter, each search to its end; "
+           "none: \""
+        << FindWordNone
+        << "\", found nowhere;\n"
+           " like: SQLite's LIKE '%"
+        << FindWordPlanted
+        << "%' over the five fields; found: "
+           "records found by find and by LIKE)\n";
     out << "\nratios (target):\n";
     for (const Figures& f : all) {
         const auto r = [](double a, double b) {
@@ -459,11 +537,13 @@ void print(const std::vector<Figures>& all)
         out << QStringLiteral("N=%1: load/scan %2 (<=1.0)  store_one/sqlite_insert_one %3 (<=1.5)  "
                               "delete_one/sqlite_delete_one %4 (<=1.5)  filter/load %5 (<=0.05)  "
                               "window/load %6 (<=1.2)  long_note/note_65000 %7 (<=2)  "
-                              "rss/file %8 (<=1.5)\n")
+                              "rss/file %8 (<=1.5)  find/sqlite_like %9 (<=0.5)  "
+                              "find_none/sqlite_like %10 (<=0.25)\n")
                    .arg(f.n)
                    .arg(r(f.load, f.sqliteSortedScan), r(f.storeOne, f.sqliteInsertOne),
                         r(f.deleteOne, f.sqliteDeleteOne), r(f.filter, f.load), r(f.window, f.load),
-                        r(f.noteLong, f.noteWide), r(double(f.rss), double(f.fileSize)));
+                        r(f.noteLong, f.noteWide), r(double(f.rss), double(f.fileSize)),
+                        r(f.find, f.sqliteLike), r(f.findNone, f.sqliteLike));
     }
     for (size_t i = 1; i < all.size(); ++i) {
         const Figures& a = all[i - 1];
@@ -472,12 +552,14 @@ void print(const std::vector<Figures>& all)
             return QString::number(x > 0 ? y / x : 0, 'f', 1);
         };
         out << QStringLiteral("growth %1 -> %2: load %3  store_one %4  delete_one %5  filter %6  "
-                              "window %7  rss %8 (<=12 for 100000 -> 1000000)\n")
+                              "window %7  rss %8  find %9  find_none %10 (<=12 for 100000 -> "
+                              "1000000)\n")
                    .arg(a.n)
                    .arg(b.n)
                    .arg(g(a.load, b.load), g(a.storeOne, b.storeOne), g(a.deleteOne, b.deleteOne),
                         g(a.filter, b.filter), g(a.window, b.window),
-                        g(double(a.rss), double(b.rss)));
+                        g(double(a.rss), double(b.rss)), g(a.find, b.find),
+                        g(a.findNone, b.findNone));
     }
 }
 

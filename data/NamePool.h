@@ -20,6 +20,9 @@ public:
     QByteArrayView utf8(quint32 id) const { return m_utf8[id]; }
     QString text(quint32 id) const { return QString::fromUtf8(m_utf8[id]); }
     quint32 size() const { return quint32(m_utf8.size()); }
+    // Every name by id; a copy shares the bytes, so another thread can read it while the pool
+    // grows.
+    const std::vector<QByteArray>& names() const { return m_utf8; }
 
     // Order of two names in the program's collation (case-sensitive).
     int compare(quint32 a, quint32 b) const;

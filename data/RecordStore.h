@@ -1,11 +1,13 @@
 #pragma once
 
 #include "data/Fields.h"
+#include "data/FindQuery.h"
 #include "data/NamePool.h"
 #include "data/RowStorage.h"
 #include "data/TextArena.h"
 
 #include <QObject>
+#include <QThreadPool>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,10 +15,10 @@
 class StoreFile;
 
 // The catalogue table: records kept in category order, an optional filter on the first letters
-// of a field, a current record, at most one pending new record, and the file it lives in. Every
-// stored or deleted record is in the file when the call returns; a change the file refuses
-// throws AppError and is not made here either. A store never opened on a file is kept in
-// memory only.
+// of a field or a find of words anywhere in a record (one or the other), a current record, at most
+// one pending new record, and the file it lives in. Every stored or deleted record is in the file
+// when the call returns; a change the file refuses throws AppError and is not made here either. A
+// store never opened on a file is kept in memory only.
 class RecordStore final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RecordStore)
@@ -35,8 +37,8 @@ public:
     // file exists. Throws AppError when it cannot be made.
     void close();
 
-    // Records in view: all of them, or those that pass the filter.
-    int count() const { return int(m_filtered ? m_visible.size() : m_rows.size()); }
+    // Records in view: all of them, or those that pass the filter or the find.
+    int count() const { return int(restricted() ? m_visible.size() : m_rows.size()); }
     int totalCount() const { return int(m_rows.size()); }
     QString value(int row, Field f) const { return valueOf(rowIndex(row), f); }
     // At most the first `maxChars` characters of a value, without decoding the rest.
@@ -64,6 +66,22 @@ public:
     bool filtered() const { return m_filtered; }
     void setFilter(const QString& expression);
 
+    // Find: shows the records in which every word of `text` appears within one field, ignoring
+    // case and accents; every character is literal. The search runs on a worker thread, so this
+    // returns at once and a newer text cancels an older one's search; the records in view (first
+    // one current) change when the newest text's result is in, then findFinished() is emitted.
+    // A text with words switches the filter off; one without words ends the find and shows every
+    // record. Records stored or deleted meanwhile are accounted for. Finishes a pending record
+    // as a move does.
+    void setFindText(const QString& text);
+    QString findText() const { return m_findText; }
+    // Whether a find decides the records in view (its result may be that of an older text while
+    // a search runs).
+    bool finding() const { return m_finding; }
+    bool findRunning() const { return m_findJob != nullptr; }
+    // Blocks until the newest text's result is in view (for tests and measurements).
+    void waitForFind();
+
     QString displayLabel(Field f) const { return m_labels[fieldIndex(f)]; }
     void setDisplayLabel(Field f, const QString& label);
 
@@ -82,6 +100,8 @@ signals:
     void rowInserted();
     void aboutToRemoveRow(int row);
     void rowRemoved();
+    // The result of the newest find text is in view.
+    void findFinished();
 
 private:
     // Oggetto, Note and File are kept in `rest`, in the text arena: three 32-bit lengths, then
@@ -99,12 +119,15 @@ private:
 
     Row makeRow(quint32 category, quint32 addressee, QByteArrayView subject, QByteArrayView note,
                 QByteArrayView file, qint64 rowId);
+    static constexpr size_t RestHeader = 3 * sizeof(quint32);
+    static std::array<quint32, 3> restLengths(const char* rest);
     static QByteArrayView restPart(const char* rest, int part);
     QByteArrayView utf8(const Row& row, Field f) const;
     QString valueOf(quint32 rowIndex, Field f) const;
+    bool restricted() const { return m_filtered || m_finding; }
     quint32 rowIndex(int row) const
     {
-        return m_filtered ? m_visible.row(size_t(row)) : quint32(row);
+        return restricted() ? m_visible.row(size_t(row)) : quint32(row);
     }
 
     void load();
@@ -118,11 +141,35 @@ private:
     bool passes(const Row& row) const;
     static std::optional<Filter> parseFilter(const QString& expression);
 
+    struct FindJob;
+    struct FindEntry {
+        const char* rest;
+        quint32 category;
+        quint32 addressee;
+    };
+    struct FindBuffers {
+        std::vector<FindEntry> rows;
+        std::vector<quint32> rowIndex;
+    };
+    // A record stored or deleted while a search runs, to apply to its result.
+    struct RowChange {
+        bool inserted;
+        quint32 row;
+        Row record;
+    };
+    bool foundBy(const FindQuery& query, const Row& row) const;
+    void startFind(FindQuery query);
+    void cancelFind();
+    void findDone(const std::shared_ptr<FindJob>& job);
+    void showFound(FindJob& job);
+    void endFind();
+    void noteChange(bool inserted, quint32 row, const Row& record);
+
     TextArena m_text;
     NamePool m_categories;
     NamePool m_addressees;
     RowList m_rows;
-    RowSpans m_visible; // the rows in view while filtering
+    RowSpans m_visible; // the rows in view while filtering or finding
     bool m_filtered = false;
     QString m_filterText;
     QString m_filterInForce;
@@ -133,4 +180,12 @@ private:
     QString m_fileName;
     std::unique_ptr<StoreFile> m_file;
     std::array<QString, FieldCount> m_labels;
+
+    QString m_findText;
+    bool m_finding = false;
+    FindQuery m_findShown;                // the query whose result is in view
+    std::shared_ptr<FindJob> m_findJob;   // the search for the newest text, while it runs
+    std::vector<RowChange> m_findChanges; // made since that search took its copy of the rows
+    FindBuffers m_findSpare;
+    QThreadPool m_findThreads; // last: gone first, once its searches have stopped
 };

@@ -43,6 +43,11 @@ private:
 // (by which the rows are ordered) needs a run or two, whatever the catalogue's size.
 class RowSpans final {
 public:
+    struct Run {
+        quint32 first;
+        quint32 count;
+    };
+
     size_t size() const { return m_before.empty() ? 0 : m_before.back() + m_runs.back().count; }
     // The row shown at a place in view.
     quint32 row(size_t place) const;
@@ -57,11 +62,10 @@ public:
     // The row at `row` was taken out: later rows move down by one.
     void rowRemoved(quint32 row);
 
+    // The rows in view, run by run, in order.
+    const std::vector<Run>& runs() const { return m_runs; }
+
 private:
-    struct Run {
-        quint32 first;
-        quint32 count;
-    };
     void rebuild(std::vector<Run> runs);
 
     std::vector<Run> m_runs;

@@ -1,0 +1,260 @@
+#include "data/RecordModel.h"
+#include "data/RecordStore.h"
+#include "tests/TestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace TestSupport;
+
+class TestFind : public QObject {
+    Q_OBJECT
+
+private:
+    static void add(RecordStore& store, const Record& r)
+    {
+        store.insert();
+        for (int i = 0; i < FieldCount; ++i)
+            if (!r[i].isEmpty())
+                store.setPendingValue(Field(i), r[i]);
+        store.post();
+    }
+    // The subjects of the records in view, in view order: each record of the small catalogue has
+    // its own.
+    static QStringList subjects(const RecordStore& store)
+    {
+        QStringList list;
+        for (int i = 0; i < store.count(); ++i)
+            list << store.value(i, Field::Oggetto);
+        return list;
+    }
+    static void find(RecordStore& store, const QString& text)
+    {
+        store.setFindText(text);
+        store.waitForFind();
+    }
+    static void smallCatalogue(RecordStore& store)
+    {
+        add(store, record("Lavoro", "Rossi Mario", "Perché no", {}, "/doc/a.pdf"));
+        add(store, record("Casa", "Bianchi", "Affitto 50%", "rate_mensili", {}));
+        add(store, record("Èlite", "O'Brien", "[bozza]", "*stella*", "C:\\x.txt"));
+        // the accent as a mark of its own after the letter (as some systems write names)
+        add(store, record("Arte", "Verdi", QString("Quadro cafe") + QChar(0x301), "olio su tela",
+                          "/img/tela.jpg"));
+        add(store, record("Lavoro", "Neri", "Relazione",
+                          "una lunga nota scritta per provare la ricerca con una città in fondo",
+                          "/home/neri/relazione finale.odt"));
+    }
+
+    // Case and accents folded away as a reader would: decomposed, accents dropped, case folded.
+    static QString plain(const QString& s)
+    {
+        QString out;
+        for (QChar c : s.normalized(QString::NormalizationForm_D))
+            if (c.category() != QChar::Mark_NonSpacing)
+                out += c;
+        return out.toCaseFolded();
+    }
+    static bool expectedMatch(const RecordStore& store, int row, const QStringList& words)
+    {
+        for (const QString& w : words) {
+            bool inSome = false;
+            for (int f = 0; f < FieldCount && !inSome; ++f)
+                inSome = plain(store.value(row, Field(f))).contains(plain(w));
+            if (!inSome)
+                return false;
+        }
+        return true;
+    }
+    // Row keys of every record that matches, found the slow way over all records.
+    static QStringList expectedRows(RecordStore& store, const QString& text)
+    {
+        const QString findText = store.findText();
+        store.setFindText({});
+        QStringList rows;
+        const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+        for (int i = 0; i < store.count(); ++i)
+            if (expectedMatch(store, i, words))
+                rows << store.value(i, Field::Categoria) + '|' + store.value(i, Field::Oggetto);
+        find(store, findText);
+        return rows;
+    }
+    static QStringList rowsInView(const RecordStore& store)
+    {
+        QStringList rows;
+        for (int i = 0; i < store.count(); ++i)
+            rows << store.value(i, Field::Categoria) + '|' + store.value(i, Field::Oggetto);
+        return rows;
+    }
+
+private slots:
+    void findsEveryWordWithinOneField_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        const QString perche = "Perché no";
+        const QString affitto = "Affitto 50%";
+        const QString bozza = "[bozza]";
+        const QString quadro = QString("Quadro cafe") + QChar(0x301);
+        const QString relazione = "Relazione";
+        // category order: Arte, Casa, Èlite, Lavoro (Perché, then Relazione)
+        const QStringList all{quadro, affitto, bozza, perche, relazione};
+        QTest::newRow("lower finds upper") << "mario" << QStringList{perche};
+        QTest::newRow("upper finds lower") << "MARIO" << QStringList{perche};
+        QTest::newRow("no accent finds accent") << "perche" << QStringList{perche};
+        QTest::newRow("accent finds no accent") << "PERCHÉ" << QStringList{perche};
+        QTest::newRow("capital with accent") << "elite" << QStringList{bozza};
+        QTest::newRow("accent as a mark of its own") << "café" << QStringList{quadro};
+        QTest::newRow("accent deep in a long note") << "CITTA" << QStringList{relazione};
+        QTest::newRow("in the file's path") << "finale.odt" << QStringList{relazione};
+        QTest::newRow("two words, two fields") << "rossi lavoro" << QStringList{perche};
+        QTest::newRow("two words, one record each") << "rossi casa" << QStringList{};
+        QTest::newRow("words in any order") << "tela olio" << QStringList{quadro};
+        QTest::newRow("blanks around and between") << "  nota   scritta " << QStringList{relazione};
+        QTest::newRow("category into addressee") << "lavororossi" << QStringList{};
+        QTest::newRow("subject into note") << "caféolio" << QStringList{};
+        QTest::newRow("note into file") << "tela/img" << QStringList{};
+        QTest::newRow("subject into file, empty note between") << "no/doc" << QStringList{};
+        QTest::newRow("percent is literal") << "%" << QStringList{affitto};
+        QTest::newRow("underscore is literal") << "e_m" << QStringList{affitto};
+        QTest::newRow("quote is literal") << "o'b" << QStringList{bozza};
+        QTest::newRow("brackets are literal") << "[bozza]" << QStringList{bozza};
+        QTest::newRow("star is literal") << "*stella" << QStringList{bozza};
+        QTest::newRow("backslash is literal") << "c:\\x" << QStringList{bozza};
+        QTest::newRow("no match") << "zzz" << QStringList{};
+        QTest::newRow("empty text") << "" << all;
+        QTest::newRow("only blanks") << "   " << all;
+    }
+    void findsEveryWordWithinOneField()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        RecordStore store;
+        smallCatalogue(store);
+        RecordModel model(store);
+        QAbstractItemModelTester tester(&model);
+        find(store, text);
+        QCOMPARE(subjects(store), found);
+        if (!text.trimmed().isEmpty()) // the first record found is current
+            QCOMPARE(store.currentRow(), found.isEmpty() ? -1 : 0);
+        QCOMPARE(model.rowCount(), found.size());
+    }
+
+    void storeChangesWhileFindingKeepTheResultRight()
+    {
+        RecordStore store;
+        smallCatalogue(store);
+        find(store, "tela");
+        QCOMPARE(subjects(store), QStringList{"Quadro cafe\u0301"});
+        add(store, record("Casa", "Verdi", "Tende", "tela grezza")); // found: shown, current
+        QCOMPARE(subjects(store), (QStringList{"Quadro cafe\u0301", "Tende"}));
+        QCOMPARE(store.currentValue(Field::Oggetto), QString("Tende"));
+        add(store, record("Arte", "Verdi", "Scultura")); // not found: not shown
+        QCOMPARE(subjects(store), (QStringList{"Quadro cafe\u0301", "Tende"}));
+        store.setCurrentRow(0);
+        store.deleteCurrent();
+        QCOMPARE(subjects(store), QStringList{"Tende"});
+
+        // changes made while a search runs, before its result is in
+        store.setFindText("verdi");
+        add(store, record("Arte", "Verdi", "Mosaico"));
+        add(store, record("Arte", "Bianchi", "Affresco"));
+        store.setCurrentRow(0); // still the older result: "Tende"
+        store.deleteCurrent();
+        QVERIFY(store.findRunning());
+        QSignalSpy finished(&store, &RecordStore::findFinished);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(subjects(store), (QStringList{"Scultura", "Mosaico"}));
+        QCOMPARE(rowsInView(store), expectedRows(store, "verdi"));
+
+        find(store, "");
+        QCOMPARE(store.count(), 7);
+    }
+
+    void aNewTextCancelsTheSearchStillRunning()
+    {
+        RecordStore store;
+        smallCatalogue(store);
+        QSignalSpy finished(&store, &RecordStore::findFinished);
+        for (const char* text : {"r", "re", "rel", "rela", "relaz", "rel", "ro"})
+            store.setFindText(QString::fromUtf8(text));
+        QTRY_VERIFY(!store.findRunning());
+        QCOMPARE(finished.count(), 1); // only the newest text's result is shown
+        QCOMPARE(store.findText(), QString("ro"));
+        QCOMPARE(subjects(store), (QStringList{"Quadro cafe\u0301", "Perché no", "Relazione"}));
+        // typing on searches among those found, going back searches all again
+        find(store, "ros");
+        QCOMPARE(subjects(store), QStringList{"Perché no"});
+        find(store, "r");
+        QCOMPARE(subjects(store).size(), 5);
+    }
+
+    void findAndFilterSwitchEachOtherOff()
+    {
+        RecordStore store;
+        smallCatalogue(store);
+        store.setFilter("[Categoria]='Lavoro'");
+        store.setFiltered(true);
+        find(store, "tela");
+        QVERIFY(!store.filtered());
+        QVERIFY(store.finding());
+        QCOMPARE(subjects(store), QStringList{"Quadro cafe\u0301"});
+        store.setFindText("bozza"); // running when the filter comes on: never shown
+        store.setFiltered(true);
+        QVERIFY(!store.finding());
+        QCOMPARE(store.findText(), QString());
+        QCOMPARE(subjects(store), (QStringList{"Perché no", "Relazione"}));
+        store.waitForFind();
+        QCoreApplication::processEvents();
+        QCOMPARE(subjects(store), (QStringList{"Perché no", "Relazione"}));
+    }
+
+    // Many records (several blocks of rows), words of letters with and without accents, records
+    // stored and deleted while finding: the rows in view are always those a slow search finds.
+    void aLargeCatalogueFindsWhatASlowSearchFinds()
+    {
+        RecordStore store;
+        QRandomGenerator gen(11);
+        const QStringList letters{"a", "b", "e", "è", "É", "o", "ò", "R", "s", "%", "_"};
+        const auto word = [&] {
+            QString w;
+            for (int i = 1 + gen.bounded(6); i > 0; --i)
+                w += letters[gen.bounded(int(letters.size()))];
+            return w;
+        };
+        const auto words = [&](int most) {
+            QStringList list;
+            for (int i = gen.bounded(most + 1); i > 0; --i)
+                list << word();
+            return list.join(u' ');
+        };
+        int serial = 0;
+        const auto addRandom = [&] {
+            add(store, record(word(), word(), QString::number(serial++) + ' ' + words(3), words(12),
+                              '/' + word() + '/' + word()));
+        };
+        for (int i = 0; i < 9000; ++i)
+            addRandom();
+        for (const char* text : {"bo", "bos", "e", "ès", "èso", "r %", "ab_e", "EÒ", "sab"}) {
+            store.setFindText(QString::fromUtf8(text));
+            for (int step = 0; step < 20; ++step) {
+                if (gen.bounded(3) == 0 && store.count() > 0) {
+                    store.setCurrentRow(gen.bounded(store.count()));
+                    store.deleteCurrent();
+                } else {
+                    addRandom();
+                }
+            }
+            store.waitForFind();
+            for (int step = 0; step < 10; ++step) // and once the result is in view
+                addRandom();
+            const QStringList inView = rowsInView(store);
+            QCOMPARE(inView, expectedRows(store, QString::fromUtf8(text)));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFind)
+#include "tst_find.moc"
