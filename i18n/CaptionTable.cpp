@@ -12,7 +12,7 @@ using G = Group;
 
 // Texts are exact, trailing blanks and "&" included. Within a group, rows are applied in the
 // order they stand here.
-constexpr std::array<Row, 39> Table{{
+constexpr std::array<Row, 40> Table{{
     {G::StartUp, "Lingua1", P::Caption, "&Options", "&Opzioni"},
     {G::StartUp, "Authr1", P::Caption, "&Author info", "&info autore"},
     {G::StartUp, "Fascicolarioinfo1", P::Caption, "&Fascicolario info ", "&info Fascicolario"},
@@ -53,6 +53,8 @@ constexpr std::array<Row, 39> Table{{
     {G::ViewScreen, "Button13", P::Caption, "&Open file", "&Apri il file "},
     {G::ViewScreen, "Button10", P::Caption, "&Main menu", "&Pannello principale "},
     {G::ViewScreen, "Button1", P::Hint, "Reset the search", "Resetta la ricerca "},
+    // the find box, beyond the letter searches (its tooltip tells its state: Messages)
+    {G::ViewScreen, "FindLabel", P::Caption, "&Find", "&Trova"},
 }};
 
 std::vector<const Row*> rowsOf(Group g)

@@ -36,6 +36,9 @@ constexpr std::array Table{
          "Il catalogo in \"%1\" risulta aperto sul computer \"%2\" (file \"%3\"). Se là non è "
          "più aperto, aprirlo qui?"},
     Pair{Id::SendMail, "Send me an e-mail", "Inviami un'e-mail"},
+    Pair{Id::FindHint, "Records that contain every word typed here (Ctrl+F)",
+         "I record che contengono ogni parola scritta qui (Ctrl+F)"},
+    Pair{Id::NothingContains, "No record contains \"%1\"", "Nessun record contiene \"%1\""},
 };
 
 } // namespace

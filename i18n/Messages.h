@@ -18,6 +18,8 @@ enum class Id {
     AlreadyOpen,       // %1: the catalogue's folder
     OpenOnAnotherHost, // %1: the folder, %2: the other computer, %3: the lock file
     SendMail,
+    FindHint,
+    NothingContains, // %1: the text typed in the find box
 };
 
 QString text(Id id, bool english);

@@ -203,6 +203,7 @@ void TForm1::Label11Click()
     GroupBox1->setGeometry(ViewBounds);
     ClientDataSet1.first();
     applyCaptions(CaptionTable::Group::ViewScreen);
+    GroupBox1->showFindState();
 }
 
 void TForm1::Button9Click()
@@ -231,6 +232,7 @@ void TForm1::Button14Click()
 void TForm1::Button10Click()
 {
     GroupBox1->hide();
+    GroupBox1->endFind();
     GroupBox2->show();
     GroupBox2->setLinksVisible(true);
     ClientDataSet1.setFiltered(false);
@@ -265,6 +267,7 @@ void TForm1::Inglese1Click()
 void TForm1::DBCheckBox1Click()
 {
     applyCaptions(CaptionTable::Group::Whole);
+    GroupBox1->showFindState();
 }
 
 // ---- information windows ----

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 
 using namespace Controls;
@@ -121,6 +122,7 @@ ViewScreen::ViewScreen(RecordStore& store, FieldBinder& binder, const QString& e
     QPushButton* Button10 = button(GroupBox3, "Button10", "&Main Menu", {167, 40, 100, 25});
     chainTabOrder({DBGrid1, DBEdit1, DBEdit2, DBEdit4, DBEdit6, DBMemo2, DBNavigator2, Category,
                    Edit3, Edit4, Edit5, Edit6, Button1, ComboBox1, ComboBox2, Button13, Button10});
+    setUpFind();
 
     binder.bind(DBEdit1, Field::Categoria);
     binder.bind(DBEdit2, Field::Destinatario);
@@ -171,6 +173,59 @@ void ViewScreen::setUpGrid()
     DBGrid1->setPalette(palette);
 }
 
+// The find box lies in the free space between the search panel and the buttons; it comes last
+// in the tab order, after every control of the screen's own.
+void ViewScreen::setUpFind()
+{
+    auto* caption = label(this, "FindLabel", "&Find", {480, 413});
+    m_findBox = makeChild<QLineEdit>(this, "FindBox", QRect(480, 430, 190, 21));
+    m_findBox->setClearButtonEnabled(true);
+    caption->setBuddy(m_findBox);
+    setTabOrder(findChild<QWidget*>(QStringLiteral("Button10")), m_findBox);
+    on(m_findBox, &QLineEdit::textEdited, [this] { find(); });
+    // Escape empties the box; Ctrl+F anywhere on the screen goes to it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_findBox, nullptr, nullptr,
+                                 Qt::WidgetShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        m_findBox->clear();
+        runGuarded(desktop(), [this] { find(); });
+    });
+    auto* focusFind =
+        new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(focusFind, &QShortcut::activated, this, [this] {
+        m_findBox->setFocus(Qt::ShortcutFocusReason);
+        m_findBox->selectAll();
+    });
+    connect(&m_store, &RecordStore::findFinished, this, &ViewScreen::showFindState);
+}
+
+void ViewScreen::find()
+{
+    // A find ends a letter search: the store switches its filter off.
+    m_store.setFindText(m_findBox->text());
+    showFindState();
+}
+
+void ViewScreen::endFind()
+{
+    m_findBox->clear();
+    if (m_store.finding() || !m_store.findText().isEmpty())
+        m_store.setFindText(QString());
+    showFindState();
+}
+
+void ViewScreen::showFindState()
+{
+    // No message box: the box itself says when nothing contains what was typed.
+    const bool nothing = m_store.finding() && !m_store.findRunning() && m_store.count() == 0;
+    QPalette palette = m_findBox->palette();
+    palette.setColor(QPalette::Text,
+                     nothing ? QColor(Qt::red) : this->palette().color(QPalette::Text));
+    m_findBox->setPalette(palette);
+    m_findBox->setToolTip(nothing ? text(Messages::Id::NothingContains).arg(m_findBox->text())
+                                  : text(Messages::Id::FindHint));
+}
+
 void ViewScreen::followStore()
 {
     const int row = m_store.isPending() ? -1 : m_store.currentRow();
@@ -212,6 +267,7 @@ void ViewScreen::connectSearch(QComboBox* box, void (ViewScreen::*handler)(), bo
 void ViewScreen::search(QComboBox* box, const char* field)
 {
     const QString typed = box->currentText();
+    endFind();
     m_store.setFiltered(true);
     m_store.setFilter(startsWith(field, typed));
     if (m_store.count() == 0) {
@@ -236,6 +292,7 @@ void ViewScreen::Label10Click()
 
 void ViewScreen::Button1Click()
 {
+    endFind();
     m_store.setFiltered(false);
 }
 

@@ -21,6 +21,11 @@ public:
     ViewScreen(RecordStore& store, FieldBinder& binder, const QString& exeDir, Desktop& desktop,
                Language english, QWidget* parent);
 
+    // Ends a find and empties the find box (leaving the screen does).
+    void endFind();
+    // Shows again what the find box says about its result, in the current language.
+    void showFindState();
+
 protected:
     // A double click anywhere in the grid, its titles included, opens the current record's file.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,6 +35,8 @@ private:
     void connectSearch(QComboBox* box, void (ViewScreen::*handler)(), bool autoComplete);
     void followStore();
     void search(QComboBox* box, const char* field);
+    void setUpFind();
+    void find();
 
     void ComboBox1Change();
     void Label10Click();
@@ -44,4 +51,5 @@ private:
     QLineEdit* DBEdit6;
     QComboBox* ComboBox1;
     QComboBox* ComboBox2;
+    QLineEdit* m_findBox;
 };
