@@ -54,7 +54,7 @@ constexpr std::array<Row, 40> Table{{
     {G::ViewScreen, "Button10", P::Caption, "&Main menu", "&Pannello principale "},
     {G::ViewScreen, "Button1", P::Hint, "Reset the search", "Resetta la ricerca "},
     // the find box, beyond the letter searches (its tooltip tells its state: Messages)
-    {G::ViewScreen, "FindLabel", P::Caption, "&Find", "&Trova"},
+    {G::ViewScreen, "FindLabel", P::Caption, "Find", "Trova"},
 }};
 
 std::vector<const Row*> rowsOf(Group g)

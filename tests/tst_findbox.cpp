@@ -117,11 +117,11 @@ private slots:
         openView(s, false);
         auto* caption = s.get<CaptionLabel>("FindLabel");
         auto* box = s.get<QLineEdit>("FindBox");
-        QCOMPARE(caption->text(), QString("&Trova"));
+        QCOMPARE(caption->text(), QString("Trova"));
         QCOMPARE(box->toolTip(),
                  QString("I record che contengono ogni parola scritta qui (Ctrl+F)"));
         s.trigger("Inglese1");
-        QCOMPARE(caption->text(), QString("&Find"));
+        QCOMPARE(caption->text(), QString("Find"));
         QCOMPARE(box->toolTip(), QString("Records that contain every word typed here (Ctrl+F)"));
         // in free space of the screen: it covers no other control
         for (QWidget* other : s.get<QWidget>("GroupBox1")

@@ -177,10 +177,9 @@ void ViewScreen::setUpGrid()
 // in the tab order, after every control of the screen's own.
 void ViewScreen::setUpFind()
 {
-    auto* caption = label(this, "FindLabel", "&Find", {480, 413});
+    label(this, "FindLabel", "Find", {480, 413});
     m_findBox = makeChild<QLineEdit>(this, "FindBox", QRect(480, 430, 190, 21));
     m_findBox->setClearButtonEnabled(true);
-    caption->setBuddy(m_findBox);
     setTabOrder(findChild<QWidget*>(QStringLiteral("Button10")), m_findBox);
     on(m_findBox, &QLineEdit::textEdited, [this] { find(); });
     // Escape empties the box; Ctrl+F anywhere on the screen goes to it.
