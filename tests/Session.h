@@ -102,6 +102,7 @@ struct Session {
         QVERIFY2(a->isEnabled(), action);
         a->trigger();
     }
+
     // What the user does, in the user's words. The tests about one control in particular
     // (its place, its caption, its tab stop) name it with click() and get() instead.
 
