@@ -13,9 +13,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
+#include <source_location>
 
 // A main window over a fresh executable folder, started in a fresh current directory; the
 // current directory it found is restored when it ends. It starts and stops as the program does:
@@ -99,6 +102,51 @@ struct Session {
         QVERIFY2(a->isEnabled(), action);
         a->trigger();
     }
+
+    // What the user does, in the user's words. The tests about one control in particular
+    // (its place, its caption, its tab stop) name it with click() and get() instead.
+
+    // The links of the main panel.
+    void openCategoryScreen() const { click("Label6"); }
+    void openAddresseeScreen() const { click("Label8"); }
+    void openInsertScreen() const { click("Label9"); }
+    void openViewScreen() const { click("Label11"); }
+    // The Main menu button of whichever screen is open.
+    void backToMainPanel() const
+    {
+        for (const char* back : {"Button9", "Button11", "Button14", "Button10"}) {
+            if (get<QWidget>(back)->isVisible()) {
+                click(back);
+                return;
+            }
+        }
+        QFAIL("no screen is open");
+    }
+
+    void switchToEnglish() const { trigger("Inglese1"); }
+    void switchToItalian() const { trigger("Italiano1"); }
+
+    // The category and addressee screens: a name typed into the box and added, or the name
+    // selected in the list deleted.
+    void addCategory(const QString& name) const { addName("Edit7", name, "Button3"); }
+    void addAddressee(const QString& name) const { addName("Edit2", name, "Button5"); }
+    void deleteSelectedCategory() const { click("Button4"); }
+    void deleteSelectedAddressee() const { click("Button6"); }
+
+    // The insert screen.
+    void save() const { click("Button7"); }
+    // Clicks the file link, the file dialog answering with `answer`; nothing: the user
+    // cancels the dialog.
+    void chooseFile(const std::optional<QString>& answer)
+    {
+        desktop.fileAnswers.enqueue(answer);
+        click("Label15");
+    }
+
+    // The view screen.
+    void openFile() const { click("Button13"); }
+    void showAllRecords() const { click("Button1"); }
+
     // Picks an item from a selector's list as the user does. The handler of a pick may change
     // the box again, so `shown` says what it shows afterwards (the item, by default).
     void pick(const char* selector, const QString& item,
@@ -116,4 +164,43 @@ struct Session {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
         QCOMPARE(box->currentText(), shown.value_or(item));
     }
+
+private:
+    void addName(const char* edit, const QString& name, const char* add) const
+    {
+        QTest::keyClicks(get<QLineEdit>(edit), name);
+        click(add);
+    }
 };
+
+enum class TextIs { Whole, Start };
+
+// Checks that the boxes shown since the last check are one application error under the
+// program's caption, whose text is `text` (or begins with it); the boxes are then forgotten.
+// A failure is reported at the line that called. Returns the box, for what a test checks more.
+inline FakeDesktop::Box expectAppError(Session& s, const QString& text,
+                                       TextIs match = TextIs::Whole,
+                                       std::source_location where = std::source_location::current())
+{
+    const QList<FakeDesktop::Box> boxes = s.desktop.takeBoxes();
+    const auto compare = [&](const auto& actual, const auto& expected, const char* what) {
+        return QTest::qCompare(actual, expected, what, "expected", where.file_name(),
+                               int(where.line()));
+    };
+    if (!compare(boxes.size(), qsizetype(1), "boxes shown"))
+        return {};
+    const FakeDesktop::Box& box = boxes.first();
+    if (!compare(box.kind, FakeDesktop::Kind::AppError, "kind of box") ||
+        !compare(box.caption, QStringLiteral("Fascicolario"), "caption"))
+        return {};
+    const bool matches = match == TextIs::Whole ? box.text == text : box.text.startsWith(text);
+    if (!matches) {
+        QTest::qFail(
+            qPrintable(
+                QStringLiteral("the box says \"%1\", expected %2\"%3\"")
+                    .arg(box.text, match == TextIs::Whole ? QString() : "a beginning of ", text)),
+            where.file_name(), int(where.line()));
+        return {};
+    }
+    return box;
+}

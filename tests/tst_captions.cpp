@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <memory>
+#include <vector>
 
 using namespace TestSupport;
 
@@ -102,13 +104,14 @@ const Expected fixed[] = {
 
 void openEveryScreen(Session& s)
 {
-    for (auto [link, back] : {std::pair{"Label6", "Button9"},
-                              {"Label8", "Button11"},
-                              {"Label9", "Button14"},
-                              {"Label11", "Button10"}}) {
-        s.click(link);
-        s.click(back);
-    }
+    s.openCategoryScreen();
+    s.backToMainPanel();
+    s.openAddresseeScreen();
+    s.backToMainPanel();
+    s.openInsertScreen();
+    s.backToMainPanel();
+    s.openViewScreen();
+    s.backToMainPanel();
 }
 
 void startIn(Session& s, bool english)
@@ -124,8 +127,40 @@ void startIn(Session& s, bool english)
 class TestCaptions : public QObject {
     Q_OBJECT
 
+    // Per language, a window started in it, as remembered from the last run, and one started in
+    // the other language and switched to it; each with every screen opened once before. Made
+    // once for all the rows of the table.
+    std::vector<std::unique_ptr<Session>> sessions; // let go in the reverse of the order made
+    Session* remembered[2] = {};
+    Session* switched[2] = {};
+
+    Session& newSession()
+    {
+        sessions.push_back(std::make_unique<Session>());
+        return *sessions.back();
+    }
+
 private slots:
-    void initTestCase() { QCoreApplication::setApplicationName("Fascicolario"); }
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName("Fascicolario");
+        for (bool english : {false, true}) {
+            Session& r = newSession();
+            startIn(r, english);
+            openEveryScreen(r);
+            remembered[english] = &r;
+            Session& s = newSession();
+            startIn(s, !english);
+            openEveryScreen(s);
+            english ? s.switchToEnglish() : s.switchToItalian();
+            switched[english] = &s;
+        }
+    }
+    void cleanupTestCase()
+    {
+        while (!sessions.empty()) // each puts back the current directory it found
+            sessions.pop_back();
+    }
 
     void everyTextInBothLanguages_data()
     {
@@ -146,16 +181,9 @@ private slots:
         QFETCH(bool, tooltip);
         QFETCH(QString, text);
         // as remembered from the last run
-        Session remembered;
-        startIn(remembered, english);
-        openEveryScreen(remembered);
-        QCOMPARE(shown(remembered, object, tooltip), text);
+        QCOMPARE(shown(*remembered[english], object, tooltip), text);
         // and as switched to in this run
-        Session switched;
-        startIn(switched, !english);
-        openEveryScreen(switched);
-        switched.trigger(english ? "Inglese1" : "Italiano1");
-        QCOMPARE(shown(switched, object, tooltip), text);
+        QCOMPARE(shown(*switched[english], object, tooltip), text);
     }
 
     void fixedTextsNeverChange()
@@ -163,7 +191,7 @@ private slots:
         Session s;
         s.start();
         for (bool english : {true, false}) {
-            s.trigger(english ? "Inglese1" : "Italiano1");
+            english ? s.switchToEnglish() : s.switchToItalian();
             openEveryScreen(s);
             for (const Expected& e : fixed)
                 QCOMPARE(shown(s, e.object, false), QString(e.english));
@@ -193,11 +221,11 @@ private slots:
         Session s;
         writeCatalogue(s.db(), {record("Lavoro")});
         s.start();
-        s.click("Label11");
+        s.openViewScreen();
         auto* grid = s.get<QTableView>("DBGrid1");
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QString("Categoria"));
         s.get<QLineEdit>("Edit5")->setText("changed by the user");
-        s.trigger("Inglese1");
+        s.switchToEnglish();
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QString("Category"));
         QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QString("Addresse"));
         QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QString("Subject"));
@@ -208,7 +236,7 @@ private slots:
         QVERIFY(!s.get<QAction>("Inglese1")->isEnabled());
         // the hidden screens too
         QCOMPARE(s.get<QGroupBox>("FrmInsCat")->title(), QString("Category add"));
-        s.trigger("Italiano1");
+        s.switchToItalian();
         QCOMPARE(s.get<QGroupBox>("FrmInsCat")->title(), QString("Aggiunte Categoria"));
         QCOMPARE(s.get<QPushButton>("Button13")->text(), QString("&Apri il file "));
     }

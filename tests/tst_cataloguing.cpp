@@ -53,10 +53,8 @@ class TestCataloguing : public QObject {
             typeInto(s.get<QWidget>("DBEdit3"), subject);
         if (!note.isEmpty())
             typeInto(s.get<QWidget>("DBMemo1"), note);
-        if (!file.isEmpty()) {
-            s.desktop.fileAnswers.enqueue(file);
-            s.click("Label15");
-        }
+        if (!file.isEmpty())
+            s.chooseFile(file);
     }
 
     static void expectEmptyInsertScreen(const Session& s)
@@ -121,10 +119,10 @@ private slots:
         Session s;
         s.start();
         if (english)
-            s.trigger("Inglese1");
-        s.click("Label9");
+            s.switchToEnglish();
+        s.openInsertScreen();
         fill(s, category, addressee, "subject", QString(), file);
-        s.click("Button7");
+        s.save();
         QCOMPARE(s.desktop.boxes.size(), 1);
         QCOMPARE(s.desktop.boxes[0].kind, FakeDesktop::Kind::Message);
         QCOMPARE(s.desktop.boxes[0].caption, QString("Fascicolario"));
@@ -138,16 +136,16 @@ private slots:
     {
         Session s;
         s.start();
-        s.click("Label9");
+        s.openInsertScreen();
         fill(s, "Musica", "Rossi", QString(), QString(), "/home/u/a.txt");
-        s.click("Button7");
+        s.save();
         QVERIFY(s.desktop.boxes.isEmpty());
         expectEmptyInsertScreen(s);
         QCOMPARE(QApplication::focusWidget(), s.get<QWidget>("DBComboBox1"));
         const Record first = record("Musica", "Rossi", "", "", "/home/u/a.txt");
         QCOMPARE(readCatalogue(s.db()), QList<Record>{first}); // in the file when Save returns
         fill(s, "Lavoro", "Rossi", "second", "a note\nof two lines", "/home/u/b.txt");
-        s.click("Button7");
+        s.save();
         expectEmptyInsertScreen(s);
         QCOMPARE(readCatalogue(s.db()),
                  (QList<Record>{first, record("Lavoro", "Rossi", "second", "a note\nof two lines",
@@ -161,10 +159,10 @@ private slots:
     {
         Session s("Lavoro\r\nMare  \r\n", "Rossi \r\n");
         s.start();
-        s.click("Label9");
+        s.openInsertScreen();
         fill(s, "Mare  ", "Rossi ", "subject", QString(), "/a");
         QCOMPARE(s.get<QComboBox>("DBComboBox1")->currentText(), QString("Mare  "));
-        s.click("Button7");
+        s.save();
         QVERIFY(s.desktop.boxes.isEmpty());
         QCOMPARE(s.store().totalCount(), 1);
         QCOMPARE(s.store().value(0, Field::Categoria), QString("Mare"));
@@ -175,11 +173,11 @@ private slots:
     {
         Session s;
         s.start();
-        s.click("Label9");
+        s.openInsertScreen();
         const QString path = '/' + QString(199, u'p');
         fill(s, "Musica", "Rossi", QString(), QString(), path);
         QCOMPARE(s.get<QLineEdit>("DBEdit5")->text(), path);
-        s.click("Button7");
+        s.save();
         QCOMPARE(s.store().value(0, Field::File), path);
         QCOMPARE(readCatalogue(s.db()).value(0)[int(Field::File)], path);
     }
@@ -188,19 +186,19 @@ private slots:
     {
         Session s;
         s.start();
-        s.click("Label9");
+        s.openInsertScreen();
         fill(s, "Musica", "Rossi", QString(), QString(), "/a");
         auto* memo = s.get<QPlainTextEdit>("DBMemo1");
         memo->setFocus();
         memo->insertPlainText(QString(65001, u'n'));
-        s.click("Button7");
+        s.save();
         QCOMPARE(s.desktop.boxes.size(), 1);
         QCOMPARE(s.desktop.boxes[0].text, QString("Attenzione! La nota supera i 65000 caratteri"));
         QCOMPARE(QApplication::focusWidget(), memo);
         QCOMPARE(s.store().totalCount(), 0);
         QCOMPARE(memo->toPlainText().size(), 65001);
         QTest::keyClick(memo, Qt::Key_Backspace);
-        s.click("Button7");
+        s.save();
         QCOMPARE(s.store().totalCount(), 1);
         QCOMPARE(s.store().value(0, Field::Note).size(), 65000);
     }
@@ -209,7 +207,7 @@ private slots:
     {
         Session s;
         s.start();
-        s.click("Label9");
+        s.openInsertScreen();
         fill(s, "Musica", "Rossi", "subject", "note", "/a");
         // the last edit is still in its box, not yet written into the record, when Cancel is
         // pressed without the focus leaving it (as with its accelerator key)
@@ -217,8 +215,8 @@ private slots:
         s.get<QPushButton>("Button2")->click();
         expectEmptyInsertScreen(s);
         QCOMPARE(QApplication::focusWidget(), s.get<QWidget>("DBEdit3"));
-        s.click("Button14");
-        s.click("Label11");
+        s.backToMainPanel();
+        s.openViewScreen();
         QCOMPARE(s.store().totalCount(), 0);
     }
 
@@ -226,15 +224,13 @@ private slots:
     {
         Session s;
         s.start();
-        s.click("Label9");
-        s.desktop.fileAnswers.enqueue(QString("/docs/first.pdf"));
-        s.click("Label15");
-        s.desktop.fileAnswers.enqueue(std::nullopt); // cancelled
-        s.click("Label15");
+        s.openInsertScreen();
+        s.chooseFile("/docs/first.pdf");
+        s.chooseFile(std::nullopt); // cancelled
         QCOMPARE(s.get<QLineEdit>("DBEdit5")->text(), QString("/docs/first.pdf"));
         QCOMPARE(s.desktop.dialogStarts, (QStringList{QString(), "/docs/first.pdf"}));
         const QString before = QDir::currentPath();
-        s.click("Label15");
+        s.chooseFile(std::nullopt);
         QCOMPARE(QDir::currentPath(), before);
     }
 
@@ -268,7 +264,7 @@ private slots:
         QFETCH(QStringList, names);
         Session s("Zeta\r\n");
         s.start();
-        s.click("Label6");
+        s.openCategoryScreen();
         auto* edit = s.get<QLineEdit>("Edit7");
         edit->setFocus();
         edit->insert(typed);
@@ -287,11 +283,9 @@ private slots:
     {
         Session s(QByteArray(""));
         s.start();
-        s.click("Label6");
-        for (const char* name : {"zeta", "Alfa", "alfa"}) {
-            QTest::keyClicks(s.get<QLineEdit>("Edit7"), name);
-            s.click("Button3");
-        }
+        s.openCategoryScreen();
+        for (const char* name : {"zeta", "Alfa", "alfa"})
+            s.addCategory(name);
         QCOMPARE(readBytes("ctg"), QByteArray("Alfa\r\nAlfa\r\nZeta\r\n"));
         auto* box = s.get<QListWidget>("ListBox1");
         QCOMPARE(box->currentRow(), -1);
@@ -302,9 +296,9 @@ private slots:
     {
         Session s("Zeta\n");
         s.start();
-        s.trigger("Inglese1");
-        s.click("Label6");
-        s.click("Button3");
+        s.switchToEnglish();
+        s.openCategoryScreen();
+        s.addCategory(QString());
         QCOMPARE(s.desktop.boxes.size(), 1);
         QCOMPARE(s.desktop.boxes[0].text, QString("The Category field must not be empty"));
         QCOMPARE(QApplication::focusWidget(), s.get<QWidget>("Edit7"));
@@ -315,10 +309,10 @@ private slots:
     {
         Session s("Zeta\r\n", "Verdi\nbianchi");
         s.start();
-        s.click("Label8");
+        s.openAddresseeScreen();
         QFile::remove("dst");
         s.get<QListWidget>("ListBox2")->setCurrentRow(0);
-        s.click("Button5");
+        s.addAddressee(QString());
         QCOMPARE(s.desktop.boxes.size(), 1);
         QCOMPARE(s.desktop.boxes[0].text, QString("Il campo Destinatario non dev'essere vuoto"));
         QCOMPARE(readBytes("dst"), QByteArray("bianchi\r\nVerdi\r\n"));
@@ -331,24 +325,24 @@ private slots:
         Session s("Musica\nLavoro\r\nArte", "Rossi\r\n");
         s.start();
         // a record keeps the name it was saved with
-        s.click("Label9");
+        s.openInsertScreen();
         fill(s, "Musica", "Rossi", QString(), QString(), "/a");
-        s.click("Button7");
-        s.click("Button14");
-        s.click("Label6");
+        s.save();
+        s.backToMainPanel();
+        s.openCategoryScreen();
         auto* box = s.get<QListWidget>("ListBox1");
-        s.click("Button4"); // nothing selected: nothing removed, the file is rewritten
+        s.deleteSelectedCategory(); // nothing selected: nothing removed, the file is rewritten
         QCOMPARE(readBytes("ctg"), QByteArray("Arte\r\nLavoro\r\nMusica\r\n"));
         box->setCurrentRow(2);
-        s.click("Button4");
+        s.deleteSelectedCategory();
         QCOMPARE(items(box), (QStringList{"Arte", "Lavoro"}));
         QCOMPARE(items(s.get<QComboBox>("DBComboBox1")), (QStringList{"Arte", "Lavoro"}));
         QCOMPARE(readBytes("ctg"), QByteArray("Arte\r\nLavoro\r\n"));
         QCOMPARE(s.store().value(0, Field::Categoria), QString("Musica"));
-        s.click("Button9");
-        s.click("Label8");
+        s.backToMainPanel();
+        s.openAddresseeScreen();
         s.get<QListWidget>("ListBox2")->setCurrentRow(0);
-        s.click("Button6");
+        s.deleteSelectedAddressee();
         QCOMPARE(readBytes("dst"), QByteArray());
         QCOMPARE(s.get<QComboBox>("DBComboBox2")->count(), 0);
     }
@@ -357,19 +351,14 @@ private slots:
     {
         Session s("Zeta\r\n");
         s.start();
-        s.click("Label6");
+        s.openCategoryScreen();
         // the file's place is taken by a folder that cannot be replaced
         QVERIFY(QFile::remove("ctg"));
         QVERIFY(QDir().mkpath("ctg/x"));
-        auto* edit = s.get<QLineEdit>("Edit7");
-        QTest::keyClicks(edit, "nuovo");
-        s.click("Button3");
-        QCOMPARE(s.desktop.boxes.size(), 1);
-        QCOMPARE(s.desktop.boxes[0].kind, FakeDesktop::Kind::AppError);
-        QVERIFY2(s.desktop.boxes[0].text.startsWith("Cannot create file \"" +
-                                                    QDir::current().filePath("ctg") + "\". "),
-                 qPrintable(s.desktop.boxes[0].text));
-        QCOMPARE(edit->text(), QString("Nuovo"));
+        s.addCategory("nuovo");
+        expectAppError(s, "Cannot create file \"" + QDir::current().filePath("ctg") + "\". ",
+                       TextIs::Start);
+        QCOMPARE(s.get<QLineEdit>("Edit7")->text(), QString("Nuovo"));
         QCOMPARE(items(s.get<QListWidget>("ListBox1")), (QStringList{"Nuovo", "Zeta"}));
         QCOMPARE(items(s.get<QComboBox>("DBComboBox1")), QStringList{"Zeta"});
         QVERIFY(QFileInfo("ctg").isDir());

@@ -111,13 +111,10 @@ private slots:
 
         QCOMPARE(runFascicolario(s.desktop, s.exeDir.path()), 1);
 
-        QCOMPARE(s.desktop.boxes.size(), 1);
-        const FakeDesktop::Box box = s.desktop.boxes[0];
-        QCOMPARE(box.kind, FakeDesktop::Kind::AppError);
-        QCOMPARE(box.windowsShown, 0);
         const QString prefix = "Cannot read file \"" + path + "\". ";
-        QVERIFY2(box.text.startsWith(prefix) && box.text.size() > prefix.size() + 3,
-                 qPrintable(box.text));
+        const FakeDesktop::Box box = expectAppError(s, prefix, TextIs::Start);
+        QCOMPARE(box.windowsShown, 0);
+        QVERIFY2(box.text.size() > prefix.size() + 3, qPrintable(box.text)); // and says why
         QCOMPARE(readBytes(path), before);
         QCOMPARE(entriesIn(s.exeDir.path()), filesBefore);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -136,11 +133,9 @@ private slots:
 
         QCOMPARE(runFascicolario(s.desktop, s.exeDir.path()), 1);
 
-        QCOMPARE(s.desktop.boxes.size(), 1);
-        QCOMPARE(s.desktop.boxes[0].kind, FakeDesktop::Kind::AppError);
-        QCOMPARE(s.desktop.boxes[0].windowsShown, 0);
-        QCOMPARE(s.desktop.boxes[0].text,
-                 "Cannot read file \"" + s.db() + "\". It is in use by another program.");
+        const FakeDesktop::Box box = expectAppError(s, "Cannot read file \"" + s.db() +
+                                                           "\". It is in use by another program.");
+        QCOMPARE(box.windowsShown, 0);
         QCOMPARE(entriesIn(s.exeDir.path()), files);
         QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(other);

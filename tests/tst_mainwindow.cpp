@@ -136,13 +136,13 @@ private slots:
     {
         Session s;
         s.start();
-        s.click("Label6");
+        s.openCategoryScreen();
         QTest::keyClicks(s.get<QLineEdit>("Edit7"), "abc");
-        s.click("Button9");
+        s.backToMainPanel();
         QCOMPARE(s.get<QLineEdit>("Edit7")->text(), QString());
-        s.click("Label8");
+        s.openAddresseeScreen();
         QTest::keyClicks(s.get<QLineEdit>("Edit2"), "abc");
-        s.click("Button11");
+        s.backToMainPanel();
         QCOMPARE(s.get<QLineEdit>("Edit2")->text(), QString());
     }
 
@@ -171,12 +171,12 @@ private slots:
     {
         Session s;
         s.start();
-        s.click("Label9");
+        s.openInsertScreen();
         s.pick("DBComboBox1", "Musica");
-        s.click("Button14"); // leave: the record stays pending
+        s.backToMainPanel(); // leave: the record stays pending
         QCOMPARE(s.store().totalCount(), 0);
         QVERIFY(s.store().isPending());
-        s.click("Label9");
+        s.openInsertScreen();
         QCOMPARE(s.store().totalCount(), 1);
         QCOMPARE(s.store().value(0, Field::Categoria), QString("Musica"));
         // the screen shows the new, empty pending record
@@ -184,8 +184,8 @@ private slots:
         // focus that merely passes through the controls writes nothing
         for (const char* w : {"DBComboBox2", "DBEdit3", "DBMemo1", "DBComboBox1"})
             s.get<QWidget>(w)->setFocus();
-        s.click("Button14");
-        s.click("Label9");
+        s.backToMainPanel();
+        s.openInsertScreen();
         QCOMPARE(s.store().totalCount(), 1);
     }
 
@@ -193,12 +193,12 @@ private slots:
     {
         Session s;
         s.start();
-        s.click("Label9");
+        s.openInsertScreen();
         auto* memo = s.get<QPlainTextEdit>("DBMemo1");
         memo->setFocus();
         QTest::keyClicks(memo, "only a note");
-        s.click("Button14");
-        s.click("Label11");
+        s.backToMainPanel();
+        s.openViewScreen();
         QCOMPARE(s.store().totalCount(), 1);
         QCOMPARE(s.store().value(0, Field::Note), QString("only a note"));
         QCOMPARE(s.get<QLineEdit>("DBEdit1")->text(), QString());
@@ -209,7 +209,7 @@ private slots:
     {
         Session s;
         s.start();
-        s.click("Label9");
+        s.openInsertScreen();
         s.pick("DBComboBox1", "Lavoro");
         s.get<QLineEdit>("DBEdit3")->setFocus();
         s.trigger("Close1");
@@ -226,10 +226,10 @@ private slots:
         s.start();
         QCOMPARE(s.store().value(0, Field::Categoria), QString("Beside"));
         QCOMPARE(s.store().fileName(), s.db());
-        s.click("Label9");
+        s.openInsertScreen();
         s.pick("DBComboBox1", "Lavoro");
-        s.click("Button14");
-        s.click("Label11");
+        s.backToMainPanel();
+        s.openViewScreen();
         s.stop();
         QCOMPARE(readCatalogue(s.db()).size(), 2);
         QCOMPARE(readBytes("Fascicolario.db"), inCurrent);
@@ -250,10 +250,7 @@ private slots:
         writeBytes(path, QByteArray(4096, '\x7f'));
         const QByteArray before = readBytes(path);
         QCOMPARE(runFascicolario(s.desktop, s.exeDir.path()), 1);
-        QCOMPARE(s.desktop.boxes.size(), 1);
-        QCOMPARE(s.desktop.boxes[0].kind, FakeDesktop::Kind::AppError);
-        QVERIFY2(s.desktop.boxes[0].text.startsWith("Cannot read file \"" + path + "\". "),
-                 qPrintable(s.desktop.boxes[0].text));
+        expectAppError(s, "Cannot read file \"" + path + "\". ", TextIs::Start);
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
         QCOMPARE(readBytes(path), before);
         const QStringList others = QDir(s.exeDir.path()).entryList(QDir::Files);
@@ -265,10 +262,8 @@ private slots:
         Session s(QByteArray(), "Rossi\r\n");
         TForm1& form = s.start();
         QVERIFY(form.isVisible());
-        QCOMPARE(s.desktop.boxes.size(), 1);
-        QCOMPARE(s.desktop.boxes[0].kind, FakeDesktop::Kind::AppError);
-        QCOMPARE(s.desktop.boxes[0].text, "Cannot open file \"" + QDir::current().filePath("ctg") +
-                                              "\". No such file or directory.");
+        expectAppError(s, "Cannot open file \"" + QDir::current().filePath("ctg") +
+                              "\". No such file or directory.");
         for (const char* selector : {"DBComboBox1", "DBComboBox2"}) {
             QCOMPARE(s.get<QComboBox>(selector)->count(), 1);
             QCOMPARE(s.get<QComboBox>(selector)->itemText(0), QString());
@@ -307,19 +302,19 @@ private slots:
         QTest::addColumn<QByteArray>("after"); // the file's bytes afterwards
         QTest::addColumn<int>("errors");       // boxes after the one at start-up
         QTest::newRow("no addressees, a category added")
-            << QByteArray("Zeta\r\nalfa\r\n") << QByteArray() << "Label6"
+            << QByteArray("Zeta\r\nalfa\r\n") << QByteArray() << "categories"
             << "Nuova"
             << "ctg" << QByteArray("alfa\r\nNuova\r\nZeta\r\n") << 0;
         QTest::newRow("no categories, Delete on the addressees")
-            << QByteArray() << QByteArray("Verdi\nRossi") << "Label8"
+            << QByteArray() << QByteArray("Verdi\nRossi") << "addressees"
             << ""
             << "dst" << QByteArray("Rossi\r\nVerdi\r\n") << 0;
         QTest::newRow("no categories, an addressee added")
-            << QByteArray() << QByteArray("Verdi\r\n") << "Label8"
+            << QByteArray() << QByteArray("Verdi\r\n") << "addressees"
             << "Rossi"
             << "dst" << QByteArray("Rossi\r\nVerdi\r\n") << 0;
         QTest::newRow("no categories, and a category added")
-            << QByteArray() << QByteArray("Verdi\r\n") << "Label6"
+            << QByteArray() << QByteArray("Verdi\r\n") << "categories"
             << "Nuova"
             << "ctg" << QByteArray("Nuova\r\n") << 0;
     }
@@ -335,14 +330,15 @@ private slots:
         Session s(ctg, dst);
         s.start();
         QCOMPARE(s.desktop.takeBoxes().size(), 1);
-        s.click(qPrintable(screen));
-        const bool categories = screen == "Label6";
-        if (name.isEmpty()) {
-            s.click(categories ? "Button4" : "Button6");
-        } else {
-            QTest::keyClicks(s.get<QLineEdit>(categories ? "Edit7" : "Edit2"), name);
-            s.click(categories ? "Button3" : "Button5");
-        }
+        const bool categories = screen == "categories";
+        if (categories)
+            s.openCategoryScreen();
+        else
+            s.openAddresseeScreen();
+        if (name.isEmpty())
+            categories ? s.deleteSelectedCategory() : s.deleteSelectedAddressee();
+        else
+            categories ? s.addCategory(name) : s.addAddressee(name);
         QCOMPARE(s.desktop.boxes.size(), errors);
         QCOMPARE(readBytes(file), after);
     }
@@ -353,13 +349,10 @@ private slots:
         QVERIFY(QDir().mkpath("dst/inside")); // a folder in the list's place
         s.start();
         QCOMPARE(s.desktop.takeBoxes().size(), 1);
-        s.click("Label8");
-        QTest::keyClicks(s.get<QLineEdit>("Edit2"), "Rossi");
-        s.click("Button5");
-        QCOMPARE(s.desktop.boxes.size(), 1);
-        QVERIFY2(s.desktop.boxes[0].text.startsWith("Cannot open file \"" +
-                                                    QDir::current().filePath("dst") + "\""),
-                 qPrintable(s.desktop.boxes[0].text));
+        s.openAddresseeScreen();
+        s.addAddressee("Rossi");
+        expectAppError(s, "Cannot open file \"" + QDir::current().filePath("dst") + "\"",
+                       TextIs::Start);
         QVERIFY(QFileInfo("dst/inside").isDir());
         QCOMPARE(s.get<QLineEdit>("Edit2")->text(), QString("Rossi")); // kept, to try again
     }
@@ -384,7 +377,7 @@ private slots:
         QVERIFY(!s.form->english());
         QVERIFY(!s.get<QAction>("Italiano1")->isEnabled());
         QVERIFY(s.get<QAction>("Inglese1")->isEnabled());
-        s.trigger("Inglese1");
+        s.switchToEnglish();
         QVERIFY(s.form->english());
         QVERIFY(s.get<QAction>("Italiano1")->isEnabled());
         QVERIFY(!s.get<QAction>("Inglese1")->isEnabled());
@@ -396,7 +389,7 @@ private slots:
         QVERIFY(!s.get<QCheckBox>("DBCheckBox1")->isVisible());
         QVERIFY(s.get<QAction>("Italiano1")->isEnabled());
         QVERIFY(!s.get<QAction>("Inglese1")->isEnabled());
-        s.trigger("Italiano1");
+        s.switchToItalian();
         s.stop();
 
         s.start();
@@ -410,8 +403,7 @@ private slots:
         // no catalogue yet, and an interrupted earlier attempt left what cannot be cleared away
         QVERIFY(QDir(s.exeDir.path()).mkpath("Fascicolario.db.saving/x"));
         QVERIFY(!s.stop()); // the window goes, then the stores close
-        QCOMPARE(s.desktop.boxes.size(), 1);
-        QVERIFY(s.desktop.boxes[0].text.startsWith("Cannot write file \"" + s.db() + "\"."));
+        expectAppError(s, "Cannot write file \"" + s.db() + "\".", TextIs::Start);
         QVERIFY(!QFile::exists(s.db()));
         QVERIFY(QFile::exists(s.lng()));
     }
@@ -420,11 +412,11 @@ private slots:
     {
         Session s;
         s.start();
-        s.click("Label11"); // any screen: the window returns to it
+        s.openViewScreen(); // any screen: the window returns to it
         QCOMPARE(showModally(s, "Help1"), QString("Form5: Guida"));
         QCOMPARE(showModally(s, "Authr1"), QString("FrmAutore: Autor Info / Inviami un'e-mail"));
         QCOMPARE(showModally(s, "Fascicolarioinfo1"), QString("FrmInfoSw: Fascicolario info"));
-        s.trigger("Inglese1");
+        s.switchToEnglish();
         QCOMPARE(showModally(s, "Help1"), QString("Form4: Guide"));
         QCOMPARE(showModally(s, "Authr1"), QString("FrmAutore: Autor Info / Send me an e-mail"));
         QVERIFY(s.get<QWidget>("GroupBox1")->isVisible());

@@ -72,8 +72,8 @@ class TestViewing : public QObject {
         writeCatalogue(s.db(), records);
         s.start();
         if (english)
-            s.trigger("Inglese1");
-        s.click("Label11");
+            s.switchToEnglish();
+        s.openViewScreen();
     }
 
 private slots:
@@ -161,8 +161,8 @@ private slots:
         QCOMPARE(s.get<QComboBox>("ComboBox1")->currentIndex(), -1);
         QCOMPARE(s.get<QComboBox>("ComboBox1")->currentText(), QString());
         // leaving the screen ends the search
-        s.click("Button10");
-        s.click("Label11");
+        s.backToMainPanel();
+        s.openViewScreen();
         QCOMPARE(shownCategories(s), (QStringList{"Lavoro", "Mare", "Musica"}));
         QCOMPARE(s.get<QLineEdit>("DBEdit1")->text(), QString("Lavoro"));
     }
@@ -273,7 +273,7 @@ private slots:
         QTest::keyClick(box, Qt::Key_Backspace); // the empty text finds only "*"
         QVERIFY(s.desktop.boxes.isEmpty());
         QCOMPARE(shownCategories(s), QStringList{"D"});
-        s.click("Button1");
+        s.showAllRecords();
         QCOMPARE(shownCategories(s), (QStringList{"A", "B", "C", "D"}));
         QCOMPARE(s.get<QLineEdit>("DBEdit1")->text(), QString("A"));
     }
@@ -292,7 +292,7 @@ private slots:
     {
         Session s;
         openView(s);
-        s.click("Button13");
+        s.openFile();
         QCOMPARE(s.desktop.opened, QStringList{"/work/b.pdf"});
         // a double click anywhere in the grid, its titles included, does the same
         auto* grid = s.get<QTableView>("DBGrid1");
@@ -300,14 +300,11 @@ private slots:
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, {20, 5});
         QCOMPARE(s.desktop.opened.size(), 3);
         s.desktop.openResult = false;
-        s.click("Button13");
-        QCOMPARE(s.desktop.boxes.size(), 1);
-        QCOMPARE(s.desktop.boxes[0].kind, FakeDesktop::Kind::AppError);
-        QCOMPARE(s.desktop.boxes[0].caption, QString("Fascicolario"));
-        QCOMPARE(s.desktop.boxes[0].text, QString("File doesn't exist or corrupted."));
-        s.trigger("Italiano1");
-        s.click("Button13");
-        QCOMPARE(s.desktop.boxes[1].text, QString("File inesistente o corrotto."));
+        s.openFile();
+        expectAppError(s, "File doesn't exist or corrupted.");
+        s.switchToItalian();
+        s.openFile();
+        expectAppError(s, "File inesistente o corrotto.");
     }
 
     void aLongOrRelativePathOpensTheFileItNames_data()
@@ -325,7 +322,7 @@ private slots:
         QFETCH(QString, opened);
         Session s;
         openView(s, true, {record("A", "", "", "", stored)});
-        s.click("Button13");
+        s.openFile();
         QVERIFY(s.desktop.boxes.isEmpty());
         QCOMPARE(s.desktop.opened,
                  QStringList{QDir::isRelativePath(opened) ? s.exeDir.filePath(opened) : opened});
@@ -342,7 +339,7 @@ private slots:
         QFETCH(QList<Record>, records);
         Session s;
         openView(s, true, records);
-        s.click("Button13");
+        s.openFile();
         QCOMPARE(s.desktop.boxes.size(), 1);
         QCOMPARE(s.desktop.boxes[0].kind, FakeDesktop::Kind::Message);
         QCOMPARE(s.desktop.boxes[0].text, QString("No file is available"));
@@ -358,7 +355,7 @@ private slots:
         writeBytes(path, "x");
         Session s;
         openView(s, true, {record("A", "", "", "", path)});
-        s.click("Button13");
+        s.openFile();
         QVERIFY(s.desktop.boxes.isEmpty());
         QCOMPARE(s.desktop.opened, QStringList{path});
         // the real opener hands the desktop one local file address of exactly that path
@@ -510,7 +507,7 @@ private slots:
             QTest::keyClick(combo, Qt::Key_Tab);
             QVERIFY(QApplication::focusWidget() != combo);
         } else if (then == "click Button13") {
-            s.click("Button13");
+            s.openFile();
             QCOMPARE(s.desktop.opened, QStringList{current});
         } else if (then == "other window") {
             takeActivation(s.form.get());
