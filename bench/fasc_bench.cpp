@@ -536,7 +536,7 @@ void print(const std::vector<Figures>& all)
         };
         out << QStringLiteral("N=%1: load/scan %2 (<=1.0)  store_one/sqlite_insert_one %3 (<=1.5)  "
                               "delete_one/sqlite_delete_one %4 (<=1.5)  filter/load %5 (<=0.05)  "
-                              "window/load %6 (<=1.2)  long_note/note_65000 %7 (<=2)  "
+                              "window/load %6 (<=1.1)  long_note/note_65000 %7 (<=2)  "
                               "rss/file %8 (<=1.5)  find/sqlite_like %9 (<=0.5)  "
                               "find_none/sqlite_like %10 (<=0.25)\n")
                    .arg(f.n)
