@@ -1,5 +1,7 @@
 #include "tests/TestSupport.h"
 
+#include "data/RecordStore.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -176,6 +178,23 @@ bool answerWindow(const std::function<void()>& open, const std::function<void(QW
     open();
     poll.stop();
     return answered && !timedOut && (!window || !window->isVisible());
+}
+
+QStringList categoriesOf(const RecordStore& store)
+{
+    QStringList list;
+    for (int i = 0; i < store.count(); ++i)
+        list << store.value(i, Field::Categoria);
+    return list;
+}
+
+void addRecord(RecordStore& store, const Record& r)
+{
+    store.insert();
+    for (int i = 0; i < FieldCount; ++i)
+        if (!r[i].isEmpty())
+            store.setPendingValue(Field(i), r[i]);
+    store.post();
 }
 
 Record record(const QString& category, const QString& addressee, const QString& subject,

@@ -10,6 +10,8 @@
 
 class QWidget;
 
+class RecordStore;
+
 // Small fixtures shared by the tests.
 namespace TestSupport {
 
@@ -38,6 +40,10 @@ bool permissionsApply();
 // of hanging. Returns whether `answer` ran and the window then closed in time.
 bool answerWindow(const std::function<void()>& open, const std::function<void(QWidget*)>& answer,
                   const std::function<QWidget*()>& find = {});
+
+// The categories of the records in view, in order; a record added through the store's own steps.
+QStringList categoriesOf(const RecordStore& store);
+void addRecord(RecordStore& store, const Record& r);
 
 Record record(const QString& category, const QString& addressee = {}, const QString& subject = {},
               const QString& note = {}, const QString& file = {});

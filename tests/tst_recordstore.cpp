@@ -16,39 +16,22 @@ using namespace TestSupport;
 class TestRecordStore : public QObject {
     Q_OBJECT
 
-private:
-    static QStringList categories(const RecordStore& store)
-    {
-        QStringList list;
-        for (int i = 0; i < store.count(); ++i)
-            list << store.value(i, Field::Categoria);
-        return list;
-    }
-    static void add(RecordStore& store, const Record& r)
-    {
-        store.insert();
-        for (int i = 0; i < FieldCount; ++i)
-            if (!r[i].isEmpty())
-                store.setPendingValue(Field(i), r[i]);
-        store.post();
-    }
-
 private slots:
     void sortsLinguisticallyLowerCaseFirst()
     {
         RecordStore store;
         for (const char* c : {"Zeta", "Musica", "musica", "Mare", ""})
-            add(store, record(QString::fromUtf8(c)));
-        QCOMPARE(categories(store), (QStringList{"", "Mare", "musica", "Musica", "Zeta"}));
+            addRecord(store, record(QString::fromUtf8(c)));
+        QCOMPARE(categoriesOf(store), (QStringList{"", "Mare", "musica", "Musica", "Zeta"}));
     }
 
     void equalCategoriesKeepTheOrderStored()
     {
         RecordStore store;
-        add(store, record("B", "first"));
-        add(store, record("A", "x"));
-        add(store, record("B", "second"));
-        add(store, record("B", "third"));
+        addRecord(store, record("B", "first"));
+        addRecord(store, record("A", "x"));
+        addRecord(store, record("B", "second"));
+        addRecord(store, record("B", "third"));
         QStringList order;
         for (int i = 0; i < store.count(); ++i)
             order << store.value(i, Field::Destinatario);
@@ -112,11 +95,12 @@ private slots:
         QFETCH(QStringList, shown);
         RecordStore store;
         for (const char* c : {"Zeta", "Musica", "musica", "Mare", "*", "L'ago", "%x", "**"})
-            add(store, record(QString::fromUtf8(c), c == QByteArray("Zeta") ? "Rossi" : "Bianchi"));
+            addRecord(store,
+                      record(QString::fromUtf8(c), c == QByteArray("Zeta") ? "Rossi" : "Bianchi"));
         store.setFilter(expression);
         QCOMPARE(store.count(), 8); // only kept while filtering is off
         store.setFiltered(true);
-        QCOMPARE(categories(store), shown);
+        QCOMPARE(categoriesOf(store), shown);
         QCOMPARE(store.currentRow(), shown.isEmpty() ? -1 : 0);
         QCOMPARE(store.hasCurrent(), !shown.isEmpty());
         store.setFiltered(false);
@@ -130,17 +114,17 @@ private slots:
         QAbstractItemModelTester tester(new RecordModel(store, &store),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         for (const char* c : {"Mare", "Lavoro", "Musica"})
-            add(store, record(c));
+            addRecord(store, record(c));
         store.setFilter("[Categoria]='M*'");
         store.setFiltered(true);
-        add(store, record("Moda"));
-        add(store, record("Arte"));
-        QCOMPARE(categories(store), (QStringList{"Mare", "Moda", "Musica"}));
+        addRecord(store, record("Moda"));
+        addRecord(store, record("Arte"));
+        QCOMPARE(categoriesOf(store), (QStringList{"Mare", "Moda", "Musica"}));
         store.setCurrentRow(2);
         store.deleteCurrent();
-        QCOMPARE(categories(store), (QStringList{"Mare", "Moda"}));
+        QCOMPARE(categoriesOf(store), (QStringList{"Mare", "Moda"}));
         store.setFiltered(false);
-        QCOMPARE(categories(store), (QStringList{"Arte", "Lavoro", "Mare", "Moda"}));
+        QCOMPARE(categoriesOf(store), (QStringList{"Arte", "Lavoro", "Mare", "Moda"}));
     }
 
     void pendingRecordIsFinishedByItsRules()
@@ -185,7 +169,7 @@ private slots:
         QAbstractItemModelTester tester(new RecordModel(store, &store),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         for (const char* c : {"A", "B", "C"})
-            add(store, record(c));
+            addRecord(store, record(c));
         store.first();
         store.next();
         QCOMPARE(store.currentValue(Field::Categoria), QString("B"));
@@ -197,7 +181,7 @@ private slots:
         store.first();
         store.prior();
         store.deleteCurrent();
-        QCOMPARE(categories(store), QStringList{"B"});
+        QCOMPARE(categoriesOf(store), QStringList{"B"});
         store.deleteCurrent();
         QCOMPARE(store.currentRow(), -1);
         QVERIFY(!store.hasCurrent());
@@ -208,308 +192,11 @@ private slots:
     void aBadFilterIsAnErrorAndChangesNothing()
     {
         RecordStore store;
-        add(store, record("A"));
+        addRecord(store, record("A"));
         store.setFilter("Categoria = A");
         QVERIFY_THROWS_EXCEPTION(AppError, store.setFiltered(true));
         QVERIFY(!store.filtered());
         QCOMPARE(store.count(), 1);
-    }
-
-    void readsSortsAndWritesEachChangeThrough()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Fascicolario.db");
-        writeCatalogue(path, {record("Zeta", "a", "s", "n\nn", "/f"), record("Musica"),
-                              record("musica"), record("Mare"), record(QString(), "no category")});
-        RecordStore store;
-        store.open(path);
-        QCOMPARE(categories(store), (QStringList{"", "Mare", "musica", "Musica", "Zeta"}));
-        QCOMPARE(store.value(4, Field::Note), QString("n\nn"));
-
-        add(store, record("Lavoro", "b", "", "", "/g"));
-        QCOMPARE(readCatalogue(path).size(), 6); // in the file before anything else happens
-        QCOMPARE(readCatalogue(path).last(), record("Lavoro", "b", "", "", "/g"));
-        store.setCurrentRow(categories(store).indexOf("Musica"));
-        store.deleteCurrent();
-        QList<Record> expected{record("Zeta", "a", "s", "n\nn", "/f"), record("musica"),
-                               record("Mare"), record(QString(), "no category"),
-                               record("Lavoro", "b", "", "", "/g")};
-        QCOMPARE(readCatalogue(path), expected);
-        QCOMPARE(entriesIn(dir.path()), QStringList{"Fascicolario.db"});
-        const QByteArray before = readBytes(path);
-        store.close(); // nothing left to write
-        QCOMPARE(readBytes(path), before);
-
-        RecordStore again; // equal categories keep the order they were stored in
-        again.open(path);
-        QCOMPARE(categories(again), (QStringList{"", "Lavoro", "Mare", "musica", "Zeta"}));
-    }
-
-    void closingMakesAMissingFileAndNeverStoresAPendingRecord()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Fascicolario.db");
-        {
-            RecordStore store;
-            store.open(path);
-            QVERIFY(!QFile::exists(path)); // nothing before a change or the close
-            store.close();
-            QVERIFY(QFile::exists(path)); // missing: made, empty
-            QCOMPARE(readCatalogue(path).size(), 0);
-        }
-        const QByteArray before = readBytes(path);
-        const QDateTime stamp = QFileInfo(path).lastModified();
-        QTest::qWait(20);
-        {
-            RecordStore store;
-            store.open(path);
-            store.insert(); // a pending record is never stored by closing
-            store.setPendingValue(Field::Categoria, "X");
-            store.close();
-        }
-        QCOMPARE(QFileInfo(path).lastModified(), stamp);
-        QCOMPARE(readBytes(path), before);
-        QCOMPARE(entriesIn(dir.path()), QStringList{"Fascicolario.db"});
-    }
-
-    void aZeroByteFileIsNoFile()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Fascicolario.db");
-        writeBytes(path, {});
-        {
-            RecordStore store;
-            store.open(path);
-            QCOMPARE(store.count(), 0);
-            store.close();
-            QCOMPARE(QFileInfo(path).size(), 0); // untouched
-        }
-        RecordStore store;
-        store.open(path);
-        add(store, record("A"));
-        store.close();
-        QCOMPARE(readCatalogue(path).size(), 1);
-    }
-
-    void unreadableFilesAreErrorsNamingFileAndReason_data()
-    {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("random bytes") << QString() << QByteArray(3000, 'x') << "not a database";
-        QTest::newRow("no records table")
-            << "CREATE TABLE other (a TEXT)" << QByteArray() << "no table \"records\"";
-        QTest::newRow("missing field")
-            << "CREATE TABLE records (Categoria TEXT, Destinatario TEXT, Oggetto TEXT, Note TEXT)"
-            << QByteArray() << "\"File\" is missing";
-        QTest::newRow("field of another type")
-            << "CREATE TABLE records (Categoria TEXT, Destinatario TEXT, Oggetto TEXT, "
-               "Note INTEGER, File TEXT)"
-            << QByteArray() << "\"Note\" is of type";
-    }
-    void unreadableFilesAreErrorsNamingFileAndReason()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, reason);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Fascicolario.db");
-        if (sql.isEmpty())
-            writeBytes(path, bytes);
-        else
-            runSql(path, sql);
-        const QByteArray before = readBytes(path);
-        RecordStore store;
-        try {
-            store.open(path);
-            QFAIL("opened");
-        } catch (const AppError& e) {
-            QVERIFY2(e.text().contains(path), qPrintable(e.text()));
-            QVERIFY2(e.text().contains(reason), qPrintable(e.text()));
-        }
-        QCOMPARE(readBytes(path), before);
-    }
-
-    void aChangeTheFileRefusesIsNotMade_data()
-    {
-        QTest::addColumn<QString>("obstacle");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("locked by another program") << "locked"
-                                                   << "It is in use by another program";
-        QTest::newRow("read-only folder") << "read-only"
-                                          << "The folder is read-only: it can be read but not "
-                                             "changed.";
-        QTest::newRow("no file, and no room for a new one") << "temporary"
-                                                            << "";
-    }
-    void aChangeTheFileRefusesIsNotMade()
-    {
-        QFETCH(QString, obstacle);
-        QFETCH(QString, reason);
-        if (obstacle == "read-only" && !permissionsApply())
-            QSKIP("permissions do not stop root");
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Fascicolario.db");
-        RecordStore store;
-        if (obstacle == "temporary") {
-            store.open(path);
-            QVERIFY(QDir(dir.path()).mkpath("Fascicolario.db.saving/x"));
-        } else {
-            writeCatalogue(path, {record("Old")});
-            if (obstacle == "read-only")
-                QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-            store.open(path);
-        }
-        sqlite3* other = nullptr;
-        if (obstacle == "locked") {
-            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        }
-        const QByteArray before = readBytes(path);
-        const QStringList entries = entriesIn(dir.path());
-        const int count = store.count();
-        const auto refused = [&](const std::function<void()>& change) {
-            try {
-                change();
-                QFAIL("changed");
-            } catch (const AppError& e) {
-                QVERIFY2(e.text() == "Cannot write file \"" + path + "\". " + reason ||
-                             (reason.isEmpty() &&
-                              e.text().startsWith("Cannot write file \"" + path + "\". ")),
-                         qPrintable(e.text()));
-            }
-        };
-
-        store.insert();
-        store.setPendingValue(Field::Categoria, "New");
-        store.setPendingValue(Field::File, "/new");
-        refused([&] { store.post(); });
-        QVERIFY(store.isPending()); // kept as typed, to try again
-        QCOMPARE(store.currentValue(Field::Categoria), QString("New"));
-        QCOMPARE(store.currentValue(Field::File), QString("/new"));
-        refused([&] { store.first(); }); // storing it on the way is refused the same way
-        QVERIFY(store.isPending());
-        store.cancel();
-        if (count > 0) {
-            store.first();
-            refused([&] { store.deleteCurrent(); });
-        }
-        QCOMPARE(store.count(), count);
-
-        sqlite3_close(other);
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(readBytes(path), before);
-        QCOMPARE(entriesIn(dir.path()), entries);
-    }
-
-    void whatElseTheFileHoldsStays_data()
-    {
-        QTest::addColumn<QString>("place");
-        QTest::newRow("a file") << "file";
-        QTest::newRow("a link to it") << "link";
-    }
-    void whatElseTheFileHoldsStays()
-    {
-        QFETCH(QString, place);
-        QTemporaryDir dir;
-        const QString real = dir.filePath("real.db");
-        runSql(real, "CREATE TABLE records (Categoria TEXT, Destinatario TEXT, Oggetto TEXT, "
-                     "Note TEXT, File TEXT, Extra TEXT);"
-                     "CREATE INDEX byFile ON records (File);"
-                     "CREATE TABLE other (x);"
-                     "INSERT INTO other VALUES (42);"
-                     "INSERT INTO records VALUES ('A', NULL, NULL, NULL, '/a', 'kept');"
-                     "INSERT INTO records VALUES ('B', NULL, NULL, NULL, '/b', 'gone');"
-                     "PRAGMA user_version = 7");
-        QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
-        QString path = real;
-        if (place == "link") {
-            path = dir.filePath("Fascicolario.db");
-            QVERIFY(QFile::link(real, path));
-        }
-        {
-            RecordStore store;
-            store.open(path);
-            add(store, record("C", "", "", "", "/c"));
-            store.setCurrentRow(1);
-            QCOMPARE(store.currentValue(Field::Categoria), QString("B"));
-            store.deleteCurrent();
-            store.close();
-        }
-        QVERIFY(QFileInfo(path).isSymLink() == (place == "link"));
-        const QFile::Permissions everyone{0x7077}; // owner, group and others
-        QCOMPARE(QFileInfo(real).permissions() & everyone, QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(dumpOf(real, "SELECT Categoria, File, Extra FROM records ORDER BY rowid"),
-                 QString("A,/a,kept;C,/c,"));
-        QCOMPARE(dumpOf(real, "SELECT name FROM sqlite_master WHERE type = 'index'"),
-                 QString("byFile"));
-        QCOMPARE(dumpOf(real, "SELECT x FROM other"), QString("42"));
-        QCOMPARE(dumpOf(real, "PRAGMA user_version"), QString("7"));
-        QCOMPARE(dumpOf(real, "PRAGMA integrity_check"), QString("ok"));
-    }
-
-    void aLinkToNoFileGetsTheNewFileWhereItPoints()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Fascicolario.db");
-        QVERIFY(QDir(dir.path()).mkdir("stick"));
-        QVERIFY(QFile::link(dir.filePath("stick/catalogue.db"), path));
-        RecordStore store;
-        store.open(path);
-        QCOMPARE(store.count(), 0);
-        add(store, record("A"));
-        store.close();
-        QVERIFY(QFileInfo(path).isSymLink());
-        QCOMPARE(readCatalogue(dir.filePath("stick/catalogue.db")).size(), 1);
-    }
-
-    void whatAnInterruptedWriterLeftIsRecovered_data()
-    {
-        QTest::addColumn<QString>("leftover");
-        QTest::newRow("rollback journal") << "journal";
-        QTest::newRow("write-ahead log") << "wal";
-    }
-    void whatAnInterruptedWriterLeftIsRecovered()
-    {
-        QFETCH(QString, leftover);
-        QTemporaryDir dir;
-        const QString live = dir.filePath("live.db");
-        QList<Record> records;
-        for (int i = 0; i < 300; ++i)
-            records << record(QString("Cat%1").arg(i % 7), "", "",
-                              QString(200, QChar(u'a' + i % 26)));
-        writeCatalogue(live, records);
-        // Another SQLite program in the middle of its work; copying its files as they are now
-        // is what a crash (or a pulled-out stick) leaves behind.
-        sqlite3* writer = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(live).constData(), &writer), SQLITE_OK);
-        const char* work = leftover == "journal"
-                               ? "PRAGMA cache_size = 2; BEGIN; UPDATE records SET Note = 'lost'"
-                               : "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
-                                 "INSERT INTO records (Categoria) VALUES ('FromLog')";
-        QCOMPARE(sqlite3_exec(writer, work, nullptr, nullptr, nullptr), SQLITE_OK);
-        const QString path = dir.filePath("Fascicolario.db");
-        const QString side = leftover == "journal" ? "-journal" : "-wal";
-        QVERIFY(QFile::copy(live, path));
-        QVERIFY(QFile::copy(live + side, path + side));
-        sqlite3_close(writer);
-
-        RecordStore store;
-        store.open(path);
-        if (leftover == "journal") { // rolled back: the change never happened
-            QCOMPARE(store.count(), 300);
-            QCOMPARE(store.value(0, Field::Note).size(), 200);
-        } else { // the committed row is kept
-            QCOMPARE(store.count(), 301);
-            QVERIFY(categories(store).contains("FromLog"));
-        }
-        add(store, record("New"));
-        store.close();
-        QCOMPARE(readCatalogue(path).size(), leftover == "journal" ? 301 : 302);
-        QCOMPARE(dumpOf(path, "PRAGMA integrity_check"), QString("ok"));
-        QVERIFY(!QFile::exists(path + "-journal"));
-        QVERIFY(!QFile::exists(path + "-wal"));
-        QVERIFY(!QFile::exists(path + "-shm"));
     }
 
     void aLargeCatalogueStaysInOrderWhileFiltered_data()
@@ -530,8 +217,8 @@ private slots:
         RecordStore store;
         QRandomGenerator gen(3);
         const auto addRandom = [&] {
-            add(store, record(names[gen.bounded(int(names.size()))],
-                              people[gen.bounded(int(people.size()))]));
+            addRecord(store, record(names[gen.bounded(int(names.size()))],
+                                    people[gen.bounded(int(people.size()))]));
         };
         for (int i = 0; i < 9000; ++i) // more than a few blocks of rows
             addRandom();
