@@ -32,6 +32,10 @@ inline int fieldIndex(Field f)
     return static_cast<int>(f);
 }
 
+// The longest note a record takes from the insert screen. The store never cuts a note: only a
+// file from another program holds a longer one.
+inline constexpr int NoteMaxChars = 65000;
+
 // One record's values, in field order. An empty string is an empty (null) value.
 using Record = std::array<QString, FieldCount>;
 

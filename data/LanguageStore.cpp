@@ -53,7 +53,7 @@ void LanguageStore::write(bool english)
 
 void LanguageStore::close()
 {
-    m_file.reset();
+    m_file.reset(); // a file removed meanwhile is made anew, not written through the old handle
     if (!QFileInfo::exists(m_fileName))
         write(m_english);
     m_file.reset();

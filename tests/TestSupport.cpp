@@ -45,6 +45,22 @@ void runSql(const QString& path, const QString& sql)
     QVERIFY2(rc == SQLITE_OK, qPrintable(message));
 }
 
+OtherProgram::OtherProgram(const QString& path, const char* sql)
+{
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &m_db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+bool OtherProgram::release()
+{
+    bool ok = true;
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        ok = sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    return ok;
+}
+
 QString dumpOf(const QString& path, const QString& sql)
 {
     sqlite3* db = nullptr;

@@ -11,6 +11,7 @@
 class QWidget;
 
 class RecordStore;
+struct sqlite3;
 
 // Small fixtures shared by the tests.
 namespace TestSupport {
@@ -24,6 +25,21 @@ void writeCatalogue(const QString& path, const QList<Record>& records);
 QList<Record> readCatalogue(const QString& path);
 // Runs SQL on a new or existing SQLite file (for files the program did not write).
 void runSql(const QString& path, const QString& sql);
+// Another program's connection to an SQLite file, holding it with `sql` (for example
+// "BEGIN IMMEDIATE") until release() or its end.
+class OtherProgram final {
+public:
+    OtherProgram(const QString& path, const char* sql);
+    ~OtherProgram() { release(); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+    // Rolls back what it holds and lets go of the file; false when the rollback failed.
+    bool release();
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
 // The rows a query gives on an SQLite file: values joined by ",", rows by ";".
 QString dumpOf(const QString& path, const QString& sql);
 

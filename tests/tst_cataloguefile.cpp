@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace TestSupport;
@@ -163,11 +164,9 @@ private slots:
                 QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
             store.open(path);
         }
-        sqlite3* other = nullptr;
-        if (obstacle == "locked") {
-            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        }
+        std::optional<OtherProgram> other;
+        if (obstacle == "locked")
+            other.emplace(path, "BEGIN IMMEDIATE");
         const QByteArray before = readBytes(path);
         const QStringList entries = entriesIn(dir.path());
         const int count = store.count();
@@ -199,7 +198,7 @@ private slots:
         }
         QCOMPARE(store.count(), count);
 
-        sqlite3_close(other);
+        other.reset();
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(readBytes(path), before);
         QCOMPARE(entriesIn(dir.path()), entries);

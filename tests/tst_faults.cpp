@@ -6,7 +6,6 @@
 #include <QRandomGenerator>
 #include <QSysInfo>
 #include <QTimer>
-#include <sqlite3.h>
 
 using namespace TestSupport;
 
@@ -124,11 +123,7 @@ private slots:
     {
         Session s;
         writeCatalogue(s.db(), {record("Old")});
-        sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(s.db()).constData(), &other), SQLITE_OK);
-        QCOMPARE(
-            sqlite3_exec(other, "BEGIN EXCLUSIVE; DELETE FROM records", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+        OtherProgram other(s.db(), "BEGIN EXCLUSIVE; DELETE FROM records");
         const QStringList files = entriesIn(s.exeDir.path());
 
         QCOMPARE(runFascicolario(s.desktop, s.exeDir.path()), 1);
@@ -137,8 +132,7 @@ private slots:
                                                            "\". It is in use by another program.");
         QCOMPARE(box.windowsShown, 0);
         QCOMPARE(entriesIn(s.exeDir.path()), files);
-        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(other);
+        QVERIFY(other.release());
         QCOMPARE(recordsIn(s.db()), 1);
     }
 

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace TestSupport;
@@ -231,10 +232,9 @@ private slots:
         QSignalSpy changed(&store, &LanguageStore::changed);
         store.open(path);
 
-        sqlite3* other = nullptr;
+        std::optional<OtherProgram> other;
         if (obstacle == "locked") {
-            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            other.emplace(path, "BEGIN IMMEDIATE");
         } else if (obstacle == "temporary") {
             QVERIFY(QDir().mkpath(path + ".saving/inner"));
         } else {
@@ -252,7 +252,7 @@ private slots:
             if (obstacle == "locked")
                 QVERIFY2(e.text().contains("in use by another program"), qPrintable(e.text()));
         }
-        sqlite3_close(other);
+        other.reset();
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!store.english());
         QCOMPARE(changed.count(), 0);

@@ -91,12 +91,10 @@ void FieldBinder::show(const Binding& b)
         if (edit->text() != value)
             edit->setText(value);
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(b.widget)) {
-        // A note is at most 65000 characters; only a foreign file holds a longer one, and
-        // laying out megabytes would stall the screen at each move. A stored record's note is
-        // shown up to that length (the record keeps all of it); a pending record's, which the
-        // memo may write back, is shown whole.
-        constexpr qsizetype ShownChars = 65000;
-        const QString shown = m_store.isPending() ? value : value.left(ShownChars);
+        // Laying out a foreign file's note of megabytes would stall the screen at each move. A
+        // stored record's note is shown up to a note's length (the record keeps all of it); a
+        // pending record's, which the memo may write back, is shown whole.
+        const QString shown = m_store.isPending() ? value : value.left(NoteMaxChars);
         if (memo->toPlainText() != shown)
             memo->setPlainText(shown);
     } else if (auto* selector = qobject_cast<QComboBox*>(b.widget)) {

@@ -92,7 +92,7 @@ void InsertScreen::Button7Click()
     if (DBEdit5->text().isEmpty())
         return refuse(DBEdit5, Messages::Id::FileBoxEmpty);
     // A longer note would not fit its field; nothing is cut behind the user's back.
-    if (DBMemo1->toPlainText().size() > NoteLimit)
+    if (DBMemo1->toPlainText().size() > NoteMaxChars)
         return refuse(DBMemo1, Messages::Id::NoteTooLong);
     m_store.post();
     m_store.insert();

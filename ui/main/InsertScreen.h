@@ -34,7 +34,6 @@ private:
     RecordStore& m_store;
     FieldBinder& m_binder;
     QString m_lastFile; // where the file dialog starts next
-    static constexpr int NoteLimit = 65000;
 
     QComboBox* DBComboBox1;
     QComboBox* DBComboBox2;
