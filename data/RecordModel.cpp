@@ -19,6 +19,10 @@ RecordModel::RecordModel(RecordStore& store, QObject* parent)
         m_marked = -1;
         endRemoveRows();
     });
+    connect(&store, &RecordStore::rowsChanged, this, [this] {
+        if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, FieldCount - 1));
+    });
     connect(&store, &RecordStore::currentChanged, this, &RecordModel::currentMoved);
     connect(&store, &RecordStore::displayLabelChanged, this, [this](Field f) {
         emit headerDataChanged(Qt::Horizontal, fieldIndex(f), fieldIndex(f));

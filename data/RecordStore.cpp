@@ -196,6 +196,7 @@ void RecordStore::insert()
 {
     finishPending();
     m_pending.emplace();
+    m_editing.reset();
     m_pendingWritten = false;
     emit currentChanged();
 }
@@ -214,6 +215,7 @@ void RecordStore::cancel()
     if (!m_pending)
         return;
     m_pending.reset();
+    m_editing.reset();
     emit discarded();
     emit currentChanged();
 }
@@ -232,32 +234,55 @@ void RecordStore::finishPending()
     if (!m_pending)
         return;
     emit finishing();
-    if (m_pendingWritten)
+    if (m_pendingWritten) {
         storePending();
-    else
+    } else {
         m_pending.reset();
+        m_editing.reset();
+    }
 }
 
 void RecordStore::storePending()
 {
-    std::array<QByteArray, FieldCount> utf;
-    for (int i = 0; i < FieldCount; ++i)
-        utf[i] = (*m_pending)[i].toUtf8();
+    if (m_editing) {
+        storeEdit();
+        return;
+    }
+    const std::array<QByteArray, FieldCount> utf = pendingUtf8();
     // The file first: when it refuses the record, the record stays pending, as typed.
-    qint64 rowId = 0;
+    qint64 rowId = ++m_memoryRowId;
     if (StoreFile* f = file())
         rowId = f->insert({utf[0], utf[1], utf[2], utf[3], utf[4]});
     m_pending.reset();
-    Row row = makeRow(m_categories.intern(utf[fieldIndex(Field::Categoria)]),
-                      m_addressees.intern(utf[fieldIndex(Field::Destinatario)]),
-                      utf[fieldIndex(Field::Oggetto)], utf[fieldIndex(Field::Note)],
-                      utf[fieldIndex(Field::File)], rowId);
-    // after the records of the same category: those keep the order they were stored in
+    putRow(rowFrom(utf, rowId));
+}
+
+std::array<QByteArray, FieldCount> RecordStore::pendingUtf8() const
+{
+    std::array<QByteArray, FieldCount> utf;
+    for (int i = 0; i < FieldCount; ++i)
+        utf[i] = (*m_pending)[i].toUtf8();
+    return utf;
+}
+
+RecordStore::Row RecordStore::rowFrom(const std::array<QByteArray, FieldCount>& utf, qint64 rowId)
+{
+    return makeRow(m_categories.intern(utf[fieldIndex(Field::Categoria)]),
+                   m_addressees.intern(utf[fieldIndex(Field::Destinatario)]),
+                   utf[fieldIndex(Field::Oggetto)], utf[fieldIndex(Field::Note)],
+                   utf[fieldIndex(Field::File)], rowId);
+}
+
+// A row goes among the records of its category in the order they were stored, which is the
+// order of their row ids: where reading the file again would put it.
+void RecordStore::putRow(Row row)
+{
     size_t low = 0;
     size_t high = m_rows.size();
     while (low < high) {
         const size_t mid = (low + high) / 2;
-        if (m_categories.compare(row.category, m_rows[mid].category) < 0)
+        const int order = m_categories.compare(row.category, m_rows[mid].category);
+        if (order < 0 || (order == 0 && row.rowId < m_rows[mid].rowId))
             high = mid;
         else
             low = mid + 1;
@@ -281,6 +306,20 @@ void RecordStore::storePending()
     if (shown)
         emit rowInserted();
     m_current = shown ? place : std::min(m_current, count() - 1);
+}
+
+void RecordStore::takeRow(quint32 ri)
+{
+    noteChange(false, ri, m_rows[ri]);
+    const size_t place = restricted() ? m_visible.placeOf(ri) : ri;
+    const bool shown = !restricted() || (place < m_visible.size() && m_visible.row(place) == ri);
+    if (shown)
+        emit aboutToRemoveRow(int(place));
+    m_rows.erase(ri);
+    if (restricted())
+        m_visible.rowRemoved(ri);
+    if (shown)
+        emit rowRemoved();
 }
 
 // ---- navigation ----
@@ -320,12 +359,7 @@ void RecordStore::deleteCurrent()
     const quint32 ri = rowIndex(m_current);
     if (StoreFile* f = file())
         f->remove(m_rows[ri].rowId);
-    noteChange(false, ri, m_rows[ri]);
-    emit aboutToRemoveRow(m_current);
-    m_rows.erase(ri);
-    if (restricted())
-        m_visible.rowRemoved(ri);
-    emit rowRemoved();
+    takeRow(ri);
     moveTo(std::min(m_current, count() - 1));
 }
 

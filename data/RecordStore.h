@@ -56,6 +56,31 @@ public:
     void cancel();
     void setPendingValue(Field f, const QString& value);
 
+    // Editing a stored record: its values become the pending record, which post() then puts in
+    // the record's place (the record keeps its row in the file and takes its place in category
+    // order, current if in view); cancel() leaves the record as it was.
+    void edit();
+    bool isEditing() const { return m_editing.has_value(); }
+    // Gives the record at `row` another file.
+    void setFile(int row, const QString& path);
+
+    // A folder whose records' files moved to another one.
+    struct FolderMove {
+        QString from;
+        QString to;
+    };
+    struct MoveCount {
+        int records = 0; // files in `from` or below it, in the whole catalogue
+        int found = 0;   // of those, the files that exist where the move puts them
+    };
+    // The move that puts `oldPath` in `newFolder`: the folders the two paths end with in common
+    // are left out, so that a whole moved tree is named by its top.
+    static FolderMove proposeMove(const QString& oldPath, const QString& newFolder);
+    // A relative path is taken from `baseDir` when looking for the files.
+    MoveCount countMove(const FolderMove& move, const QString& baseDir) const;
+    // Moves the files of those records: one transaction. Returns how many records changed.
+    int moveFolder(const FolderMove& move);
+
     void first();
     void prior();
     void next();
@@ -100,6 +125,8 @@ signals:
     void rowInserted();
     void aboutToRemoveRow(int row);
     void rowRemoved();
+    // Values of rows in view changed where they are.
+    void rowsChanged();
     // The result of the newest find text is in view.
     void findFinished();
 
@@ -136,6 +163,15 @@ private:
     void showCategoriesThatPass();
     void finishPending();
     void storePending();
+    void storeEdit();
+    std::array<QByteArray, FieldCount> pendingUtf8() const;
+    Row rowFrom(const std::array<QByteArray, FieldCount>& utf, qint64 rowId);
+    // Puts a row in its place, in view if it passes, current if in view.
+    void putRow(Row row);
+    void takeRow(quint32 rowIndex);
+    std::optional<quint32> indexOfRow(quint32 category, qint64 rowId) const;
+    void replaceRow(quint32 rowIndex, const std::array<QByteArray, FieldCount>& utf);
+    void refreshFind();
     void moveTo(int row);
     void applyFilter();
     bool passes(const Row& row) const;
@@ -158,7 +194,7 @@ private:
         Row record;
     };
     bool foundBy(const FindQuery& query, const Row& row) const;
-    void startFind(FindQuery query);
+    void startFind(FindQuery query, bool mayNarrow = true);
     void cancelFind();
     void findDone(const std::shared_ptr<FindJob>& job);
     void showFound(FindJob& job);
@@ -176,6 +212,8 @@ private:
     std::optional<Filter> m_filter;
     int m_current = -1;
     std::optional<Record> m_pending;
+    std::optional<Row> m_editing; // the stored record the pending one replaces
+    qint64 m_memoryRowId = 0;     // the last row id given by a store without a file
     bool m_pendingWritten = false;
     QString m_fileName;
     std::unique_ptr<StoreFile> m_file;

@@ -288,17 +288,64 @@ qint64 StoreFile::insert(const std::vector<QByteArrayView>& utf8)
                             ") VALUES (" + marks.join(u", ") + ")")
                                .toUtf8());
     }
-    sqlite3_stmt* s = m_insert.get();
+    bindTexts(m_insert.get(), utf8);
+    runChange(m_insert.get());
+    return sqlite3_last_insert_rowid(m_db.get());
+}
+
+void StoreFile::bindTexts(sqlite3_stmt* statement, const std::vector<QByteArrayView>& utf8)
+{
     for (size_t i = 0; i < utf8.size(); ++i) {
         const int column = int(i) + 1;
-        const int rc = utf8[i].isEmpty() ? sqlite3_bind_null(s, column)
-                                         : sqlite3_bind_text(s, column, utf8[i].data(),
+        const int rc = utf8[i].isEmpty() ? sqlite3_bind_null(statement, column)
+                                         : sqlite3_bind_text(statement, column, utf8[i].data(),
                                                              int(utf8[i].size()), SQLITE_STATIC);
         if (rc != SQLITE_OK)
             failToWrite(reason());
     }
-    runChange(s);
-    return sqlite3_last_insert_rowid(m_db.get());
+}
+
+void StoreFile::update(qint64 rowId, const std::vector<QByteArrayView>& utf8)
+{
+    checkWritable();
+    if (!m_update) {
+        QStringList sets;
+        for (const StoreColumn& c : m_table.columns)
+            sets << quoted(c.name) + QStringLiteral(" = ?");
+        m_update = prepare(
+            ("UPDATE " + quoted(m_table.name) + " SET " + sets.join(u", ") + " WHERE rowid = ?")
+                .toUtf8());
+    }
+    bindTexts(m_update.get(), utf8);
+    sqlite3_bind_int64(m_update.get(), int(utf8.size()) + 1, rowId);
+    runChange(m_update.get());
+}
+
+void StoreFile::setColumn(int column, const std::vector<std::pair<qint64, QByteArray>>& values)
+{
+    checkWritable();
+    SqliteStatement set =
+        prepare(("UPDATE " + quoted(m_table.name) + " SET " +
+                 quoted(m_table.columns.at(size_t(column)).name) + " = ? WHERE rowid = ?")
+                    .toUtf8());
+    try {
+        execOn(m_db.get(), "BEGIN IMMEDIATE");
+        for (const auto& [rowId, value] : values) {
+            const int bound = value.isEmpty() ? sqlite3_bind_null(set.get(), 1)
+                                              : sqlite3_bind_text(set.get(), 1, value.constData(),
+                                                                  int(value.size()), SQLITE_STATIC);
+            if (bound != SQLITE_OK || sqlite3_bind_int64(set.get(), 2, rowId) != SQLITE_OK ||
+                sqlite3_step(set.get()) != SQLITE_DONE)
+                throw AppError(reason());
+            sqlite3_reset(set.get());
+        }
+        execOn(m_db.get(), "COMMIT");
+    } catch (const AppError& e) {
+        const QString why = e.text();
+        if (!sqlite3_get_autocommit(m_db.get()))
+            sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        failToWrite(why);
+    }
 }
 
 void StoreFile::remove(qint64 rowId)

@@ -72,6 +72,10 @@ public:
     qint64 insert(const std::vector<QByteArrayView>& utf8);
     // Removes the row with that id.
     void remove(qint64 rowId);
+    // Sets every column of the row with that id (as insert() does).
+    void update(qint64 rowId, const std::vector<QByteArrayView>& utf8);
+    // Sets one column of many rows, in one transaction: all of them change or none.
+    void setColumn(int column, const std::vector<std::pair<qint64, QByteArray>>& values);
     // Sets a column of the first row, adding a row when there is none.
     void setFirstRow(int column, qint64 value);
 
@@ -83,6 +87,7 @@ private:
     void checkWritable() const;
     SqliteStatement prepare(const QByteArray& sql) const;
     void exec(const char* sql) const;
+    void bindTexts(sqlite3_stmt* statement, const std::vector<QByteArrayView>& utf8);
     void runChange(sqlite3_stmt* statement);
 
     QString m_path;
@@ -91,4 +96,5 @@ private:
     QString m_readOnly; // why changes are refused, empty when they are not
     SqliteStatement m_insert;
     SqliteStatement m_remove;
+    SqliteStatement m_update;
 };

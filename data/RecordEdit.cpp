@@ -1,0 +1,220 @@
+// Changing stored records: editing one, giving one another file, moving the files of a folder.
+#include "data/RecordStore.h"
+
+#include "data/StoreFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+// Whether a file's path lies in `folder` or below it: a prefix that ends where a folder's name
+// does, so that "/a/b" holds "/a/b/x" but not "/a/bc/x".
+bool isUnder(QByteArrayView path, QByteArrayView folder)
+{
+    if (folder.isEmpty() || !path.startsWith(folder))
+        return false;
+    return path.size() == folder.size() || folder.endsWith('/') || path[folder.size()] == '/';
+}
+
+// Whether paths exist, each folder read once: thousands of files of a moved tree lie in a few
+// folders, and a folder that is not there answers for everything below it.
+class Presence final {
+public:
+    bool exists(const QString& path)
+    {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (slash < 0)
+            return QFileInfo::exists(path);
+        const QString folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
+        return slash + 1 == path.size() ? folderExists(folder)
+                                        : entries(folder).contains(path.mid(slash + 1));
+    }
+
+private:
+    bool folderExists(const QString& folder) { return folder == u'/' || exists(folder); }
+    const QSet<QString>& entries(const QString& folder)
+    {
+        auto it = m_entries.find(folder);
+        if (it != m_entries.end())
+            return *it;
+        QSet<QString> names;
+        if (folderExists(folder)) {
+            const QStringList list = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                            QDir::System | QDir::NoDotAndDotDot);
+            names = QSet<QString>(list.begin(), list.end());
+        }
+        return *m_entries.insert(folder, std::move(names));
+    }
+
+    QHash<QString, QSet<QString>> m_entries;
+};
+
+// A path's folders, for comparing their ends: "/a/b" gives "", "a", "b".
+QStringList foldersOf(const QString& path)
+{
+    return QDir::cleanPath(path).split(u'/');
+}
+
+} // namespace
+
+// ---- one record ----
+
+void RecordStore::edit()
+{
+    finishPending();
+    if (m_current < 0)
+        return;
+    Record values;
+    for (int i = 0; i < FieldCount; ++i)
+        values[i] = value(m_current, Field(i));
+    m_editing = m_rows[rowIndex(m_current)];
+    m_pending = std::move(values);
+    m_pendingWritten = false;
+    emit currentChanged();
+}
+
+void RecordStore::storeEdit()
+{
+    const std::array<QByteArray, FieldCount> utf = pendingUtf8();
+    const std::optional<quint32> at = indexOfRow(m_editing->category, m_editing->rowId);
+    if (!at) { // gone meanwhile: what was typed is kept as a new record
+        m_editing.reset();
+        storePending();
+        return;
+    }
+    replaceRow(*at, utf); // when the file refuses, the record stays pending, as typed
+    m_pending.reset();
+    m_editing.reset();
+}
+
+void RecordStore::setFile(int row, const QString& path)
+{
+    finishPending();
+    if (row < 0 || row >= count())
+        return;
+    const quint32 ri = rowIndex(row);
+    std::array<QByteArray, FieldCount> utf;
+    for (int i = 0; i < FieldCount; ++i)
+        utf[i] = utf8(m_rows[ri], Field(i)).toByteArray();
+    utf[fieldIndex(Field::File)] = fieldValue(Field::File, path).toUtf8();
+    replaceRow(ri, utf);
+    emit currentChanged();
+}
+
+void RecordStore::replaceRow(quint32 ri, const std::array<QByteArray, FieldCount>& utf)
+{
+    const qint64 rowId = m_rows[ri].rowId;
+    if (StoreFile* f = file())
+        f->update(rowId, {utf[0], utf[1], utf[2], utf[3], utf[4]});
+    Row row = rowFrom(utf, rowId);
+    takeRow(ri);
+    putRow(std::move(row));
+}
+
+std::optional<quint32> RecordStore::indexOfRow(quint32 category, qint64 rowId) const
+{
+    // the records of a category lie together
+    size_t low = 0;
+    size_t high = m_rows.size();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (m_categories.compare(m_rows[mid].category, category) < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    for (size_t i = low; i < m_rows.size() && m_rows[i].category == category; ++i)
+        if (m_rows[i].rowId == rowId)
+            return quint32(i);
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].rowId == rowId)
+            return quint32(i);
+    return std::nullopt;
+}
+
+// ---- a moved folder ----
+
+RecordStore::FolderMove RecordStore::proposeMove(const QString& oldPath, const QString& newFolder)
+{
+    QStringList from = foldersOf(oldPath);
+    from.removeLast(); // the file's own name
+    QStringList to = foldersOf(newFolder);
+    // keep at least a folder below the root on each side
+    const auto least = [](const QStringList& f) { return f.value(0).isEmpty() ? 2 : 1; };
+    while (from.size() > least(from) && to.size() > least(to) && from.last() == to.last()) {
+        from.removeLast();
+        to.removeLast();
+    }
+    const auto join = [](const QStringList& f) {
+        const QString path = f.join(u'/');
+        return path.isEmpty() ? QStringLiteral("/") : path;
+    };
+    return {join(from), join(to)};
+}
+
+RecordStore::MoveCount RecordStore::countMove(const FolderMove& move, const QString& baseDir) const
+{
+    const QByteArray from = move.from.toUtf8();
+    const QDir base(baseDir);
+    Presence presence;
+    MoveCount count;
+    for (const std::vector<Row>& block : m_rows.blocks())
+        for (const Row& row : block) {
+            const QByteArrayView path = restPart(row.rest, 2);
+            if (!isUnder(path, from))
+                continue;
+            ++count.records;
+            const QString moved = move.to + QString::fromUtf8(path.sliced(from.size()));
+            if (presence.exists(QDir::cleanPath(base.absoluteFilePath(moved))))
+                ++count.found;
+        }
+    return count;
+}
+
+int RecordStore::moveFolder(const FolderMove& move)
+{
+    finishPending();
+    const QByteArray from = move.from.toUtf8();
+    const QByteArray to = move.to.toUtf8();
+    if (from == to)
+        return 0;
+    struct Change {
+        quint32 row;
+        qint64 rowId;
+        QByteArray file;
+    };
+    std::vector<Change> changes;
+    quint32 ri = 0;
+    for (const std::vector<Row>& block : m_rows.blocks())
+        for (const Row& row : block) {
+            const QByteArrayView path = restPart(row.rest, 2);
+            if (isUnder(path, from))
+                changes.push_back({ri, row.rowId, to + path.sliced(from.size()).toByteArray()});
+            ++ri;
+        }
+    if (changes.empty())
+        return 0;
+    if (StoreFile* f = file()) {
+        std::vector<std::pair<qint64, QByteArray>> values;
+        values.reserve(changes.size());
+        for (const Change& c : changes)
+            values.emplace_back(c.rowId, c.file);
+        // in the file's order: the pages are visited once each
+        std::sort(values.begin(), values.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        f->setColumn(fieldIndex(Field::File), values);
+    }
+    for (const Change& c : changes) {
+        Row& row = m_rows[c.row];
+        row = makeRow(row.category, row.addressee, restPart(row.rest, 0), restPart(row.rest, 1),
+                      c.file, row.rowId);
+    }
+    emit rowsChanged();
+    emit currentChanged();
+    refreshFind();
+    return int(changes.size());
+}
