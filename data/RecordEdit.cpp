@@ -17,7 +17,9 @@ bool isUnder(QByteArrayView path, QByteArrayView folder)
 {
     if (folder.isEmpty() || !path.startsWith(folder))
         return false;
-    return path.size() == folder.size() || folder.endsWith('/') || path[folder.size()] == '/';
+    const auto separator = [](char c) { return c == '/' || c == QDir::separator().toLatin1(); };
+    return path.size() == folder.size() || separator(folder.back()) ||
+           separator(path[folder.size()]);
 }
 
 // Whether paths exist, each folder read once: thousands of files of a moved tree lie in a few
@@ -56,7 +58,7 @@ private:
 // A path's folders, for comparing their ends: "/a/b" gives "", "a", "b".
 QStringList foldersOf(const QString& path)
 {
-    return QDir::cleanPath(path).split(u'/');
+    return QDir::cleanPath(QDir::fromNativeSeparators(path)).split(u'/');
 }
 
 } // namespace
@@ -151,7 +153,7 @@ RecordStore::FolderMove RecordStore::proposeMove(const QString& oldPath, const Q
     }
     const auto join = [](const QStringList& f) {
         const QString path = f.join(u'/');
-        return path.isEmpty() ? QStringLiteral("/") : path;
+        return QDir::toNativeSeparators(path.isEmpty() ? QStringLiteral("/") : path);
     };
     return {join(from), join(to)};
 }

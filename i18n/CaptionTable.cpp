@@ -12,7 +12,7 @@ using G = Group;
 
 // Texts are exact, trailing blanks and "&" included. Within a group, rows are applied in the
 // order they stand here.
-constexpr std::array<Row, 40> Table{{
+constexpr std::array<Row, 41> Table{{
     {G::StartUp, "Lingua1", P::Caption, "&Options", "&Opzioni"},
     {G::StartUp, "Authr1", P::Caption, "&Author info", "&info autore"},
     {G::StartUp, "Fascicolarioinfo1", P::Caption, "&Fascicolario info ", "&info Fascicolario"},
@@ -53,8 +53,10 @@ constexpr std::array<Row, 40> Table{{
     {G::ViewScreen, "Button13", P::Caption, "&Open file", "&Apri il file "},
     {G::ViewScreen, "Button10", P::Caption, "&Main menu", "&Pannello principale "},
     {G::ViewScreen, "Button1", P::Hint, "Reset the search", "Resetta la ricerca "},
-    // the find box, beyond the letter searches (its tooltip tells its state: Messages)
+    // beyond the screens' own controls: the find box (its tooltip tells its state: Messages)
+    // and the mark of a record being edited
     {G::ViewScreen, "FindLabel", P::Caption, "Find", "Trova"},
+    {G::InsertScreen, "EditLabel", P::Caption, "Editing a record", "Modifica di un record"},
 }};
 
 std::vector<const Row*> rowsOf(Group g)

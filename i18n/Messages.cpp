@@ -39,6 +39,21 @@ constexpr std::array Table{
     Pair{Id::FindHint, "Records that contain every word typed here (Ctrl+F)",
          "I record che contengono ogni parola scritta qui (Ctrl+F)"},
     Pair{Id::NothingContains, "No record contains \"%1\"", "Nessun record contiene \"%1\""},
+    Pair{Id::MenuOpenFile, "Open file", "Apri il file"},
+    Pair{Id::MenuOpenFolder, "Open containing folder", "Apri la cartella che lo contiene"},
+    Pair{Id::MenuCopyPath, "Copy path", "Copia il percorso"},
+    Pair{Id::MenuLocate, "Locate file…", "Trova il file…"},
+    Pair{Id::MenuReplaceFolder, "Replace folder…", "Sostituisci la cartella…"},
+    Pair{Id::MenuEdit, "Edit record…", "Modifica il record…"},
+    Pair{Id::MenuExport, "Export…", "Esporta…"},
+    Pair{Id::MenuImport, "Import…", "Importa…"},
+    Pair{Id::MoveFolder,
+         "Replace \"%1\" with \"%2\" in the paths of %3 records? %4 of their files are in the "
+         "new folder.",
+         "Sostituire \"%1\" con \"%2\" nel percorso di %3 record? %4 dei loro file sono nella "
+         "nuova cartella."},
+    Pair{Id::DropOneFile, "Drop one file from the file manager here.",
+         "Trascinare qui un solo file dal gestore dei file."},
 };
 
 } // namespace

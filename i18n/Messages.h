@@ -20,6 +20,16 @@ enum class Id {
     SendMail,
     FindHint,
     NothingContains, // %1: the text typed in the find box
+    MenuOpenFile,
+    MenuOpenFolder,
+    MenuCopyPath,
+    MenuLocate,
+    MenuReplaceFolder,
+    MenuEdit,
+    MenuExport,
+    MenuImport,
+    MoveFolder, // %1, %2: the old and new folder, %3: records, %4: files found
+    DropOneFile,
 };
 
 QString text(Id id, bool english);

@@ -26,6 +26,9 @@ public:
     // The named file need not exist. Never changes the current directory.
     virtual std::optional<QString> openFileName(QWidget* parent, const QString& start) = 0;
 
+    // Asks for a folder, starting in `start`; nothing when cancelled.
+    virtual std::optional<QString> folderName(QWidget* parent, const QString& start) = 0;
+
     // Opens a file or folder with its associated application; false when that fails.
     virtual bool openPath(const QString& path) = 0;
     // Opens an address (such as mailto:) with its associated application.

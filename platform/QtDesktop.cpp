@@ -62,6 +62,21 @@ std::optional<QString> QtDesktop::openFileName(QWidget* parent, const QString& s
         QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
 }
 
+std::optional<QString> QtDesktop::folderName(QWidget* parent, const QString& start)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setSizeGripEnabled(true);
+    if (!start.isEmpty())
+        dialog.setDirectory(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(
+        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+}
+
 bool QtDesktop::openPath(const QString& path)
 {
     // The desktop opener reports success even for a file that is not there.

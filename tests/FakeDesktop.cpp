@@ -48,6 +48,12 @@ std::optional<QString> FakeDesktop::openFileName(QWidget*, const QString& start)
     return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.dequeue();
 }
 
+std::optional<QString> FakeDesktop::folderName(QWidget*, const QString& start)
+{
+    folderStarts << start;
+    return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.dequeue();
+}
+
 bool FakeDesktop::openPath(const QString& path)
 {
     opened << path;

@@ -24,6 +24,7 @@ public:
     void applicationError(const QString& text) override;
     bool confirm(const QString& text) override;
     std::optional<QString> openFileName(QWidget* parent, const QString& start) override;
+    std::optional<QString> folderName(QWidget* parent, const QString& start) override;
     bool openPath(const QString& path) override;
     bool openUrl(const QUrl& url) override;
 
@@ -39,6 +40,9 @@ public:
     // The next answers of the file dialog: a name, or nothing for Cancel.
     QQueue<std::optional<QString>> fileAnswers;
     QStringList dialogStarts; // where each dialog started
+    // The next answers of the folder dialog, and where each started.
+    QQueue<std::optional<QString>> folderAnswers;
+    QStringList folderStarts;
     bool openResult = true;
     QStringList opened; // paths and addresses handed to the opener
 

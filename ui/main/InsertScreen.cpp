@@ -6,7 +6,11 @@
 #include "ui/main/FieldBinder.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -48,6 +52,17 @@ InsertScreen::InsertScreen(RecordStore& store, FieldBinder& binder, Desktop& des
     Label15->setToolTip(QStringLiteral("Click here to select a file"));
     chainTabOrder(
         {DBComboBox1, DBComboBox2, DBEdit3, DBMemo1, Button7, Button14, Button2, DBEdit5});
+    // Shown while a stored record is being edited, in the free space above the buttons.
+    CaptionLabel* EditLabel = label(this, "EditLabel", "Editing a record", {100, 325});
+    makeLink(EditLabel, 0, false, false);
+    EditLabel->hide();
+    connect(&m_store, &RecordStore::currentChanged, EditLabel,
+            [this, EditLabel] { EditLabel->setVisible(m_store.isEditing()); });
+
+    setAcceptDrops(true);
+    // The edit boxes would take a dropped file's address as text.
+    for (QWidget* w : std::initializer_list<QWidget*>{DBEdit3, DBMemo1, DBEdit5})
+        w->installEventFilter(this);
 
     m_binder.bind(DBComboBox1, Field::Categoria);
     m_binder.bind(DBComboBox2, Field::Destinatario);
@@ -75,8 +90,57 @@ void InsertScreen::Label15Click()
     const std::optional<QString> chosen = desktop().openFileName(window(), m_lastFile);
     if (!chosen)
         return;
-    m_lastFile = *chosen;
-    m_binder.setProgramText(DBEdit5, *chosen);
+    chooseFile(*chosen);
+}
+
+void InsertScreen::chooseFile(const QString& path)
+{
+    m_lastFile = path;
+    m_binder.setProgramText(DBEdit5, path);
+}
+
+void InsertScreen::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void InsertScreen::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+    runGuarded(desktop(), [&] { dropped(event->mimeData()); });
+}
+
+bool InsertScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasUrls())
+            break;
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop)
+            runGuarded(desktop(), [&] { dropped(drop->mimeData()); });
+        return true;
+    }
+    default:
+        break;
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+void InsertScreen::dropped(const QMimeData* data)
+{
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile() ||
+        urls.constFirst().toLocalFile().isEmpty()) {
+        desktop().message(text(Messages::Id::DropOneFile));
+        return;
+    }
+    chooseFile(
+        QDir::toNativeSeparators(QFileInfo(urls.constFirst().toLocalFile()).absoluteFilePath()));
 }
 
 void InsertScreen::Button7Click()
@@ -94,6 +158,11 @@ void InsertScreen::Button7Click()
     // A longer note would not fit its field; nothing is cut behind the user's back.
     if (DBMemo1->toPlainText().size() > NoteMaxChars)
         return refuse(DBMemo1, Messages::Id::NoteTooLong);
+    if (m_store.isEditing()) {
+        m_store.post();
+        emit editClosed();
+        return;
+    }
     m_store.post();
     m_store.insert();
     DBComboBox1->setFocus();
@@ -101,6 +170,11 @@ void InsertScreen::Button7Click()
 
 void InsertScreen::Button2Click()
 {
+    if (m_store.isEditing()) {
+        m_store.cancel();
+        emit editClosed();
+        return;
+    }
     m_store.cancel();
     m_store.insert();
 }

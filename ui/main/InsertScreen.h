@@ -4,6 +4,7 @@
 #include "ui/main/Screen.h"
 
 class CaptionLabel;
+class QMimeData;
 class FieldBinder;
 class QComboBox;
 class QLineEdit;
@@ -26,10 +27,22 @@ public:
     QComboBox* selector(Field f) const;
     void focusCategory();
 
+signals:
+    // An edit of a stored record was saved or cancelled.
+    void editClosed();
+
+protected:
+    // A file dropped from the file manager is chosen as if in the file dialog.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Label15Click();
     void Button7Click();
     void Button2Click();
+    void chooseFile(const QString& path);
+    void dropped(const QMimeData* data);
 
     RecordStore& m_store;
     FieldBinder& m_binder;

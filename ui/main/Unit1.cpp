@@ -138,6 +138,8 @@ void TForm1::connectScreens()
     on(FrmIndDest, &Screen::mainMenuPressed, &TForm1::Button11Click);
     on(FrmIns, &Screen::mainMenuPressed, &TForm1::Button14Click);
     on(GroupBox1, &Screen::mainMenuPressed, &TForm1::Button10Click);
+    on(GroupBox1, &ViewScreen::editRequested, &TForm1::editRecord);
+    on(FrmIns, &InsertScreen::editClosed, &TForm1::backToView);
 }
 
 // ---- start-up ----
@@ -224,6 +226,11 @@ void TForm1::Button11Click()
 
 void TForm1::Button14Click()
 {
+    if (ClientDataSet1.isEditing()) { // left as it was; the view screen's search ends too
+        ClientDataSet1.cancel();
+        GroupBox1->endFind();
+        ClientDataSet1.setFiltered(false);
+    }
     GroupBox2->show();
     FrmIns->hide();
     GroupBox2->setLinksVisible(true);
@@ -246,6 +253,29 @@ void TForm1::Label16Click()
 void TForm1::Close1Click()
 {
     close();
+}
+
+// ---- editing a record from the view screen ----
+
+void TForm1::editRecord()
+{
+    if (!ClientDataSet1.hasCurrent() || ClientDataSet1.isPending())
+        return;
+    ClientDataSet1.edit();
+    GroupBox1->hide();
+    FrmIns->show();
+    FrmIns->setGeometry(ScreenBounds);
+    applyCaptions(CaptionTable::Group::InsertScreen);
+    FrmIns->focusCategory();
+}
+
+void TForm1::backToView()
+{
+    FrmIns->hide();
+    GroupBox1->show();
+    GroupBox1->setGeometry(ViewBounds);
+    applyCaptions(CaptionTable::Group::ViewScreen);
+    GroupBox1->showFindState();
 }
 
 // ---- language ----

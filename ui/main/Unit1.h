@@ -62,6 +62,9 @@ private:
     void Authr1Click();
     void Fascicolarioinfo1Click();
 
+    void editRecord();
+    void backToView();
+
     RecordStore& ClientDataSet1;
     LanguageStore& ClientDataSet2;
     QString m_exeDir;

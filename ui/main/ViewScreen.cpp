@@ -6,9 +6,11 @@
 #include "ui/common/Widgets.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FieldBinder.h"
+#include "ui/main/RecordMenu.h"
 #include "ui/main/RecordNavigator.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QEvent>
 #include <QHeaderView>
@@ -123,6 +125,7 @@ ViewScreen::ViewScreen(RecordStore& store, FieldBinder& binder, const QString& e
     chainTabOrder({DBGrid1, DBEdit1, DBEdit2, DBEdit4, DBEdit6, DBMemo2, DBNavigator2, Category,
                    Edit3, Edit4, Edit5, Edit6, Button1, ComboBox1, ComboBox2, Button13, Button10});
     setUpFind();
+    setUpMenu();
 
     binder.bind(DBEdit1, Field::Categoria);
     binder.bind(DBEdit2, Field::Destinatario);
@@ -198,6 +201,32 @@ void ViewScreen::setUpFind()
     connect(&m_store, &RecordStore::findFinished, this, &ViewScreen::showFindState);
 }
 
+void ViewScreen::setUpMenu()
+{
+    m_menu = new RecordMenu(
+        m_store, desktop(), m_exeDir, [this](Messages::Id id) { return text(id); }, DBGrid1);
+    on(m_menu, &RecordMenu::openFileRequested, [this] { Button13Click(); });
+    connect(m_menu, &RecordMenu::editRequested, this, &ViewScreen::editRequested);
+    connect(m_menu, &RecordMenu::exportRequested, this, &ViewScreen::exportRequested);
+    connect(m_menu, &RecordMenu::importRequested, this, &ViewScreen::importRequested);
+    // From the keyboard: the menu key, or Shift+F10, opens it on the current record.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, DBGrid1, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            const QModelIndex at = DBGrid1->currentIndex();
+            const QRect cell = at.isValid() ? DBGrid1->visualRect(at) : QRect();
+            showMenu(DBGrid1->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft()
+                                                                     : QPoint(0, 0)));
+        });
+    }
+}
+
+void ViewScreen::showMenu(QPoint globalPos)
+{
+    m_menu->popup(globalPos);
+}
+
 void ViewScreen::find()
 {
     // A find ends a letter search: the store switches its filter off.
@@ -242,6 +271,17 @@ bool ViewScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
         runGuarded(desktop(), [this] { Button13Click(); });
+        return true;
+    }
+    // A right click on a record makes it the current one, then the menu is about it.
+    if (event->type() == QEvent::ContextMenu && watched == DBGrid1->viewport()) {
+        const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        const int row = DBGrid1->rowAt(menuEvent->pos().y());
+        runGuarded(desktop(), [&] {
+            if (row >= 0)
+                m_store.setCurrentRow(row);
+            showMenu(menuEvent->globalPos());
+        });
         return true;
     }
     return Screen::eventFilter(watched, event);

@@ -7,6 +7,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class RecordMenu;
 class RecordModel;
 class RecordStore;
 
@@ -25,6 +26,13 @@ public:
     void endFind();
     // Shows again what the find box says about its result, in the current language.
     void showFindState();
+    // The grid's context menu.
+    RecordMenu* recordMenu() const { return m_menu; }
+
+signals:
+    void editRequested();
+    void exportRequested();
+    void importRequested();
 
 protected:
     // A double click anywhere in the grid, its titles included, opens the current record's file.
@@ -36,6 +44,8 @@ private:
     void followStore();
     void search(QComboBox* box, const char* field);
     void setUpFind();
+    void setUpMenu();
+    void showMenu(QPoint globalPos);
     void find();
 
     void ComboBox1Change();
@@ -46,6 +56,7 @@ private:
     RecordStore& m_store;
     RecordModel* m_records;
     QString m_exeDir;
+    RecordMenu* m_menu;
 
     QTableView* DBGrid1;
     QLineEdit* DBEdit6;
