@@ -39,6 +39,7 @@ constexpr std::array Table{
     Pair{Id::FindHint, "Records that contain every word typed here (Ctrl+F)",
          "I record che contengono ogni parola scritta qui (Ctrl+F)"},
     Pair{Id::NothingContains, "No record contains \"%1\"", "Nessun record contiene \"%1\""},
+    Pair{Id::FileNotFound, "File not found", "File non trovato"},
 };
 
 } // namespace

@@ -20,6 +20,7 @@ enum class Id {
     SendMail,
     FindHint,
     NothingContains, // %1: the text typed in the find box
+    FileNotFound,
 };
 
 QString text(Id id, bool english);

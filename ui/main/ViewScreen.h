@@ -3,6 +3,7 @@
 #include "ui/main/Screen.h"
 
 class FieldBinder;
+class FileMarks;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -25,6 +26,9 @@ public:
     void endFind();
     // Shows again what the find box says about its result, in the current language.
     void showFindState();
+    // Forgets which files were found: they are looked for again as the grid shows them.
+    void recheckFiles();
+    FileMarks& fileMarks() { return *m_marks; }
 
 protected:
     // A double click anywhere in the grid, its titles included, opens the current record's file.
@@ -45,6 +49,7 @@ private:
 
     RecordStore& m_store;
     RecordModel* m_records;
+    FileMarks* m_marks;
     QString m_exeDir;
 
     QTableView* DBGrid1;
