@@ -54,6 +54,7 @@ constexpr std::array Table{
          "nuova cartella."},
     Pair{Id::DropOneFile, "Drop one file from the file manager here.",
          "Trascinare qui un solo file dal gestore dei file."},
+    Pair{Id::FileNotFound, "File not found", "File non trovato"},
 };
 
 } // namespace

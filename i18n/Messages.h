@@ -30,6 +30,7 @@ enum class Id {
     MenuImport,
     MoveFolder, // %1, %2: the old and new folder, %3: records, %4: files found
     DropOneFile,
+    FileNotFound,
 };
 
 QString text(Id id, bool english);

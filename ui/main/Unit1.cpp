@@ -199,6 +199,7 @@ void TForm1::Label9Click()
 
 void TForm1::Label11Click()
 {
+    GroupBox1->recheckFiles();
     GroupBox1->show();
     GroupBox2->hide();
     GroupBox2->setLinksVisible(false);

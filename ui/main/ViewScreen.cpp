@@ -6,6 +6,7 @@
 #include "ui/common/Widgets.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FieldBinder.h"
+#include "ui/main/FileMarks.h"
 #include "ui/main/RecordMenu.h"
 #include "ui/main/RecordNavigator.h"
 
@@ -87,7 +88,10 @@ ViewScreen::ViewScreen(RecordStore& store, FieldBinder& binder, const QString& e
                        Desktop& desktop, Language english, QWidget* parent)
     : Screen("GroupBox1", {8, 8, 1025, 638}, QStringLiteral("View records"), desktop,
              std::move(english), parent),
-      m_store(store), m_records(new RecordModel(store, this)), m_exeDir(exeDir)
+      m_store(store), m_records(new RecordModel(store, this)),
+      m_marks(new FileMarks(
+          store, exeDir, [this] { return text(Messages::Id::FileNotFound); }, this)),
+      m_exeDir(exeDir)
 {
     DBGrid1 = makeChild<QTableView>(this, "DBGrid1", QRect(30, 19, 929, 137));
     setUpGrid();
@@ -154,7 +158,8 @@ ViewScreen::ViewScreen(RecordStore& store, FieldBinder& binder, const QString& e
 
 void ViewScreen::setUpGrid()
 {
-    DBGrid1->setModel(m_records);
+    m_marks->setSourceModel(m_records);
+    DBGrid1->setModel(m_marks);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -205,6 +210,9 @@ void ViewScreen::setUpMenu()
 {
     m_menu = new RecordMenu(
         m_store, desktop(), m_exeDir, [this](Messages::Id id) { return text(id); }, DBGrid1);
+    m_menu->setKnownToExist([this](const QString& path) {
+        return m_marks->probe().state(path) == FileProbe::State::Exists;
+    });
     on(m_menu, &RecordMenu::openFileRequested, [this] { Button13Click(); });
     connect(m_menu, &RecordMenu::editRequested, this, &ViewScreen::editRequested);
     connect(m_menu, &RecordMenu::exportRequested, this, &ViewScreen::exportRequested);
@@ -254,10 +262,16 @@ void ViewScreen::showFindState()
                                   : text(Messages::Id::FindHint));
 }
 
+void ViewScreen::recheckFiles()
+{
+    m_marks->recheck();
+}
+
 void ViewScreen::followStore()
 {
     const int row = m_store.isPending() ? -1 : m_store.currentRow();
-    const QModelIndex at = m_records->index(row, std::max(DBGrid1->currentIndex().column(), 0));
+    const QModelIndex at =
+        DBGrid1->model()->index(row, std::max(DBGrid1->currentIndex().column(), 0));
     if (row < 0) {
         DBGrid1->selectionModel()->clear();
     } else if (DBGrid1->currentIndex().row() != row) {

@@ -3,6 +3,7 @@
 #include "ui/main/Screen.h"
 
 class FieldBinder;
+class FileMarks;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -26,6 +27,9 @@ public:
     void endFind();
     // Shows again what the find box says about its result, in the current language.
     void showFindState();
+    // Forgets which files were found: they are looked for again as the grid shows them.
+    void recheckFiles();
+    FileMarks& fileMarks() { return *m_marks; }
     // The grid's context menu.
     RecordMenu* recordMenu() const { return m_menu; }
 
@@ -55,6 +59,7 @@ private:
 
     RecordStore& m_store;
     RecordModel* m_records;
+    FileMarks* m_marks;
     QString m_exeDir;
     RecordMenu* m_menu;
 

@@ -1,0 +1,258 @@
+#include "platform/FileProbe.h"
+#include "tests/Session.h"
+#include "tests/ViewFixture.h"
+#include "ui/main/FileMarks.h"
+#include "ui/main/ViewScreen.h"
+
+#include <QFile>
+#include <QFont>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QSet>
+#include <QTableView>
+#include <memory>
+
+using namespace TestSupport;
+using namespace ViewFixture;
+
+namespace {
+
+constexpr int FileColumn = 4;
+
+// How the File cell of a row of the grid looks, as the grid is told.
+struct Look {
+    bool italic = false;
+    QVariant foreground;
+    QString tip;
+
+    bool marked() const { return italic || foreground.isValid() || !tip.isEmpty(); }
+};
+
+Look lookOf(const Session& s, int row)
+{
+    const QModelIndex cell = s.get<QTableView>("DBGrid1")->model()->index(row, FileColumn);
+    return {cell.data(Qt::FontRole).value<QFont>().italic(), cell.data(Qt::ForegroundRole),
+            cell.data(Qt::ToolTipRole).toString()};
+}
+
+FileMarks& marksOf(const Session& s)
+{
+    return s.get<ViewScreen>("GroupBox1")->fileMarks();
+}
+
+void makeFile(const QString& path)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+}
+
+// A check that counts the paths it is asked about and, for a path holding "unreachable",
+// does not return until it is let go, as a stat on a lost network share does.
+struct CountingCheck {
+    struct State {
+        QMutex mutex;
+        QStringList asked;
+        QSemaphore release;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    FileProbe::Check check() const
+    {
+        return [state = state](const QString& path) {
+            {
+                QMutexLocker lock(&state->mutex);
+                state->asked << path;
+            }
+            if (path.contains("unreachable"))
+                state->release.acquire();
+            return FileProbe::existsOnDisk(path);
+        };
+    }
+    QStringList asked() const
+    {
+        QMutexLocker lock(&state->mutex);
+        return state->asked;
+    }
+    void letGo() const { state->release.release(1000); }
+};
+
+// A session whose probe checks with `check`, on the view screen over `records`.
+void openViewChecking(Session& s, const QList<Record>& records, const CountingCheck& check)
+{
+    writeCatalogue(s.db(), records);
+    s.start();
+    marksOf(s).probe().setCheck(check.check());
+    s.switchToEnglish();
+    s.openViewScreen();
+}
+
+} // namespace
+
+class TestFileMarks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCoreApplication::setApplicationName("Fascicolario"); }
+
+    void aRecordWhoseFileIsMissingIsMarked_data()
+    {
+        QTest::addColumn<QString>("file"); // {tree}: a folder holding present.txt and sub/
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<bool>("permissions"); // whether the case needs permissions to apply
+        QTest::newRow("file there") << "{tree}/present.txt" << false << false;
+        QTest::newRow("file missing") << "{tree}/absent.txt" << true << false;
+        QTest::newRow("folder") << "{tree}/sub" << false << false;
+        QTest::newRow("folder missing") << "{tree}/gone/" << true << false;
+        QTest::newRow("in a folder not to be searched")
+            << "{tree}/locked/inside.txt" << true << true;
+        QTest::newRow("path longer than a cell shows")
+            << "{tree}/" + QString(200, u'd') + "/" + QString(200, u'e') + "/x.txt" << false
+            << false;
+        // The catalogue's folder holds beside.txt, the current folder here.txt.
+        QTest::newRow("relative, in the catalogue's folder") << "beside.txt" << false << false;
+        QTest::newRow("relative, only in the current folder") << "here.txt" << true << false;
+        QTest::newRow("empty") << "" << false << false;
+    }
+    void aRecordWhoseFileIsMissingIsMarked()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, marked);
+        QFETCH(bool, permissions);
+        if (permissions && !permissionsApply())
+            QSKIP("permissions do not stop this user");
+        QTemporaryDir tree;
+        QDir dir(tree.path());
+        QVERIFY(dir.mkpath("sub") && dir.mkpath("locked") &&
+                dir.mkpath(QString(200, u'd') + "/" + QString(200, u'e')));
+        makeFile(dir.filePath("present.txt"));
+        makeFile(dir.filePath("locked/inside.txt"));
+        makeFile(dir.filePath(QString(200, u'd') + "/" + QString(200, u'e') + "/x.txt"));
+        QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFile::WriteOwner));
+        auto restore = qScopeGuard([&] {
+            QFile::setPermissions(dir.filePath("locked"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        file.replace("{tree}", tree.path());
+
+        Session s;
+        makeFile(s.exeDir.filePath("beside.txt"));
+        makeFile(s.workDir.filePath("here.txt"));
+        // A record with a missing file after it, to know the grid's checks have come back.
+        openView(s, true, {record("A", "", "", "", file), record("B", "", "", "", "/no/such")});
+        QTRY_VERIFY(lookOf(s, 1).marked());
+        if (!file.isEmpty())
+            QTRY_VERIFY(marksOf(s).fileState(0) != FileProbe::State::Unknown);
+        const Look look = lookOf(s, 0);
+        QCOMPARE(look.italic, marked);
+        QCOMPARE(look.tip, marked ? QString("File not found") : QString());
+        QCOMPARE(look.foreground.isValid(), marked);
+        if (marked) {
+            const QColor grey = look.foreground.value<QColor>();
+            QVERIFY2(grey.hslSaturation() == 0 && grey.lightness() > 60 && grey.lightness() < 200,
+                     qPrintable(grey.name()));
+        }
+        // the cell still shows the path, and the other columns are as they were
+        QCOMPARE(s.get<QTableView>("DBGrid1")->model()->index(0, FileColumn).data().toString(),
+                 file.left(300));
+        QVERIFY(!s.get<QTableView>("DBGrid1")->model()->index(0, 0).data(Qt::FontRole).isValid());
+    }
+
+    void theMarkSpeaksTheLanguageShown()
+    {
+        Session s;
+        openView(s, false, {record("A", "", "", "", "/no/such/file.pdf")});
+        QTRY_COMPARE(lookOf(s, 0).tip, QString("File non trovato"));
+        s.switchToEnglish();
+        QCOMPARE(lookOf(s, 0).tip, QString("File not found"));
+        s.switchToItalian();
+        QCOMPARE(lookOf(s, 0).tip, QString("File non trovato"));
+    }
+
+    void aFileThatComesOrGoesIsSeenWhenTheScreenIsOpenedAgain_data()
+    {
+        QTest::addColumn<bool>("thereAtFirst");
+        QTest::newRow("comes") << false;
+        QTest::newRow("goes") << true;
+    }
+    void aFileThatComesOrGoesIsSeenWhenTheScreenIsOpenedAgain()
+    {
+        QFETCH(bool, thereAtFirst);
+        QTemporaryDir tree;
+        const QString path = tree.filePath("letter.pdf");
+        if (thereAtFirst)
+            makeFile(path);
+        Session s;
+        openView(s, true, {record("A", "", "", "", path), record("B", "", "", "", "/no/such")});
+        QTRY_VERIFY(lookOf(s, 1).marked());
+        QTRY_VERIFY(marksOf(s).fileState(0) != FileProbe::State::Unknown);
+        QCOMPARE(lookOf(s, 0).marked(), !thereAtFirst);
+
+        if (thereAtFirst)
+            QVERIFY(QFile::remove(path));
+        else
+            makeFile(path);
+        s.backToMainPanel();
+        s.openViewScreen();
+        QTRY_VERIFY(lookOf(s, 1).marked());
+        QTRY_COMPARE(lookOf(s, 0).marked(), thereAtFirst);
+    }
+
+    void aCheckThatNeverReturnsHoldsUpNothing()
+    {
+        CountingCheck check;
+        auto letGo = qScopeGuard([&] { check.letGo(); });
+        Session s;
+        const QList<Record> records{
+            record("A", "", "", "", "/mnt/unreachable/a.pdf"),
+            record("B", "", "", "", "/no/such/b.pdf"),
+            record("C", "", "", "", "/no/such/c.pdf"),
+        };
+        openViewChecking(s, records, check);
+
+        // the other rows get their marks, the hung one none
+        QTRY_VERIFY(lookOf(s, 1).marked() && lookOf(s, 2).marked());
+        QVERIFY(!lookOf(s, 0).marked());
+        QCOMPARE(marksOf(s).fileState(0), FileProbe::State::Unknown);
+        // the window goes on taking keys and clicks
+        QTest::keyClicks(s.get<QLineEdit>("FindBox"), "c.pdf");
+        QTRY_COMPARE(shownCategories(s), QStringList{"C"});
+        QTRY_VERIFY(lookOf(s, 0).marked());
+        s.click("Button1");
+        QTest::keyClick(s.get<QLineEdit>("FindBox"), Qt::Key_Escape);
+        QTRY_COMPARE(shownCategories(s), (QStringList{"A", "B", "C"}));
+        // opening the screen again does not send a second check after the hung one
+        s.backToMainPanel();
+        s.openViewScreen();
+        QTRY_VERIFY(lookOf(s, 1).marked() && lookOf(s, 2).marked());
+        QCOMPARE(check.asked().count("/mnt/unreachable/a.pdf"), 1);
+        // and the window closes without waiting for it
+        QVERIFY(s.stop());
+    }
+
+    void onlyTheRowsShownAreChecked()
+    {
+        CountingCheck check;
+        Session s;
+        writeCatalogue(s.db(), {});
+        runSql(s.db(),
+               "INSERT INTO records WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
+               "FROM n WHERE i < 2999) SELECT printf('C%04d', i), NULL, NULL, NULL, "
+               "printf('/no/such/file%d.pdf', i) FROM n");
+        s.start();
+        marksOf(s).probe().setCheck(check.check());
+        s.openViewScreen();
+        auto* grid = s.get<QTableView>("DBGrid1");
+        const int screenful = grid->viewport()->height() / grid->rowHeight(0) + 1;
+
+        QTRY_VERIFY(lookOf(s, 0).marked() && lookOf(s, screenful - 2).marked());
+        QVERIFY2(check.asked().size() <= 2 * screenful, qPrintable(check.asked().join(' ')));
+        s.click("Last");
+        QTRY_VERIFY(lookOf(s, 2999).marked());
+        QVERIFY2(check.asked().size() <= 4 * screenful, qPrintable(check.asked().join(' ')));
+        QVERIFY(!check.asked().contains("/no/such/file1500.pdf"));
+    }
+};
+
+QTEST_MAIN(TestFileMarks)
+#include "tst_filemarks.moc"
