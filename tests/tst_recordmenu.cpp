@@ -1,0 +1,327 @@
+// The grid's context menu, editing a record from it, and files dropped on the insert screen.
+#include "tests/ViewFixture.h"
+#include "ui/main/FileMarks.h"
+#include "ui/main/ViewScreen.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+
+using namespace TestSupport;
+using namespace ViewFixture;
+
+namespace {
+
+// Right-clicks a row of the grid and returns the menu that opens.
+QMenu* rightClick(const Session& s, int row)
+{
+    auto* grid = s.get<QTableView>("DBGrid1");
+    const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QStringList itemTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* a : menu->actions())
+        if (!a->isSeparator())
+            texts << a->text();
+    return texts;
+}
+
+// Clicks an item of an open menu, as the user does.
+void choose(QMenu* menu, const char* item)
+{
+    QVERIFY(menu);
+    auto* action = menu->findChild<QAction*>(QString::fromLatin1(item));
+    QVERIFY2(action && action->isEnabled(), item);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    writeBytes(path, "x");
+}
+
+QStringList filesOnDisk(const Session& s)
+{
+    QStringList files;
+    for (const Record& r : readCatalogue(s.db()))
+        files << r[fieldIndex(Field::File)];
+    return files;
+}
+
+void drop(QWidget* target, QMimeData* data)
+{
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &dropped);
+}
+
+} // namespace
+
+class TestRecordMenu : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theMenuIsAboutTheRecordClicked_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("English") << true << QStringList{"Open file",       "Open containing folder",
+                                                        "Copy path",       "Locate file…",
+                                                        "Replace folder…", "Edit record…",
+                                                        "Export…",         "Import…"};
+        QTest::newRow("Italian") << false
+                                 << QStringList{"Apri il file",
+                                                "Apri la cartella che lo contiene",
+                                                "Copia il percorso",
+                                                "Trova il file…",
+                                                "Sostituisci la cartella…",
+                                                "Modifica il record…",
+                                                "Esporta…",
+                                                "Importa…"};
+    }
+    void theMenuIsAboutTheRecordClicked()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, texts);
+        Session s;
+        openView(s, english);
+        QMenu* menu = rightClick(s, 2);
+        QVERIFY(menu);
+        QCOMPARE(itemTexts(menu), texts);
+        QCOMPARE(s.store().currentRow(), 2);
+        QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), "/music/a.mp3");
+        choose(menu, "OpenFileAction");
+        QCOMPARE(s.desktop.opened, QStringList{"/music/a.mp3"});
+    }
+
+    void theKeyboardOpensItOnTheCurrentRecord_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void theKeyboardOpensItOnTheCurrentRecord()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Session s;
+        openView(s);
+        s.store().setCurrentRow(1);
+        auto* grid = s.get<QTableView>("DBGrid1");
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        choose(menu, "EditAction");
+        QVERIFY(s.get<QWidget>("FrmIns")->isVisible());
+        QCOMPARE(s.store().currentValue(Field::Destinatario), "Verdi");
+    }
+
+    void theFolderAndThePathOfAFile()
+    {
+        Session s;
+        const QString root = s.workDir.path();
+        touch(root + "/docs/here.txt");
+        openView(s, true,
+                 {record("A", "a", "", "", root + "/docs/gone/deeper/f.txt"),
+                  record("B", "b", "", "", root + "/docs/here.txt"), record("C", "c")});
+        choose(rightClick(s, 0), "OpenFolderAction");
+        QCOMPARE(s.desktop.opened, QStringList{root + "/docs"}); // the nearest that exists
+        choose(rightClick(s, 1), "CopyPathAction");
+        QCOMPARE(QGuiApplication::clipboard()->text(), root + "/docs/here.txt");
+        // a record without a file has no folder or path to offer
+        QMenu* menu = rightClick(s, 2);
+        for (const char* item : {"OpenFolderAction", "CopyPathAction", "ReplaceFolderAction"})
+            QVERIFY2(!menu->findChild<QAction*>(item)->isEnabled(), item);
+        menu->close();
+    }
+
+    void aLocatedFileReplacesTheRecordsFile()
+    {
+        Session s;
+        const QString root = s.workDir.path();
+        QDir().mkpath(root + "/docs");
+        openView(s, true, {record("A", "a", "", "", root + "/docs/old/f.txt"), record("B", "b")});
+        s.desktop.fileAnswers.enqueue(std::nullopt); // cancelled
+        choose(rightClick(s, 0), "LocateAction");
+        QCOMPARE(s.desktop.dialogStarts, QStringList{root + "/docs/f.txt"});
+        QCOMPARE(filesOnDisk(s).value(0), root + "/docs/old/f.txt");
+
+        s.desktop.fileAnswers.enqueue(root + "/new/f.txt");
+        choose(rightClick(s, 0), "LocateAction");
+        QCOMPARE(filesOnDisk(s).value(0), root + "/new/f.txt");
+        QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), root + "/new/f.txt");
+        QCOMPARE(s.store().currentRow(), 0);
+    }
+
+    void aMovedFolderRelinksItsRecords()
+    {
+        Session s;
+        const QString root = s.workDir.path();
+        touch(root + "/new/a.txt");
+        touch(root + "/new/sub/b.txt");
+        const QStringList before{root + "/old/a.txt", root + "/oldish/c.txt",
+                                 root + "/old/sub/b.txt", root + "/old/sub/d.txt"};
+        openView(s, true,
+                 {record("A", "a", "", "", before[0]), record("B", "b", "", "", before[1]),
+                  record("C", "c", "", "", before[2]), record("D", "d", "", "", before[3])});
+        const QString question = QStringLiteral("Replace \"%1\" with \"%2\" in the paths of 3 "
+                                                "records? 2 of their files are in the new folder.")
+                                     .arg(root + "/old", root + "/new");
+
+        s.desktop.folderAnswers.enqueue(root + "/new/sub");
+        s.desktop.confirmAnswers.enqueue(false);
+        choose(rightClick(s, 2), "ReplaceFolderAction");
+        QCOMPARE(s.desktop.folderStarts, QStringList{root}); // nearest folder that exists
+        QCOMPARE(boxTexts(s), QStringList{question});
+        QCOMPARE(filesOnDisk(s), before);
+
+        s.desktop.boxes.clear();
+        s.desktop.folderAnswers.enqueue(root + "/new/sub");
+        s.desktop.confirmAnswers.enqueue(true);
+        choose(rightClick(s, 2), "ReplaceFolderAction");
+        QCOMPARE(boxTexts(s), QStringList{question});
+        const QStringList after{root + "/new/a.txt", root + "/oldish/c.txt",
+                                root + "/new/sub/b.txt", root + "/new/sub/d.txt"};
+        QCOMPARE(filesOnDisk(s), after);
+        QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), after[2]);
+        // a file known to be there needs no new folder
+        FileMarks& marks = s.get<ViewScreen>("GroupBox1")->fileMarks();
+        QTRY_COMPARE(marks.fileState(2), FileProbe::State::Exists);
+        QMenu* menu = rightClick(s, 2);
+        QVERIFY(!menu->findChild<QAction*>("ReplaceFolderAction")->isEnabled());
+        menu->close();
+    }
+
+    void anEditedRecordIsSavedInItsPlace()
+    {
+        Session s("Lavoro\r\nMare\r\nMusica\r\n", "Bianchi\r\nRossi\r\nVerdi\r\n");
+        openView(s);
+        // Lavoro, Mare, Musica
+        choose(rightClick(s, 1), "EditAction");
+        QVERIFY(s.get<QWidget>("FrmIns")->isVisible());
+        QVERIFY(!s.get<QWidget>("GroupBox1")->isVisible());
+        auto* mark = s.get<QLabel>("EditLabel");
+        QVERIFY(mark->isVisible());
+        QCOMPARE(mark->text(), "Editing a record");
+        QCOMPARE(s.get<QComboBox>("DBComboBox1")->currentText(), "Mare");
+        QCOMPARE(s.get<QLineEdit>("DBEdit3")->text(), "spiaggia");
+        s.pick("DBComboBox1", "Musica");
+        auto* subject = s.get<QLineEdit>("DBEdit3");
+        subject->selectAll();
+        QTest::keyClicks(subject, "onde");
+        s.save();
+
+        QVERIFY(s.get<QWidget>("GroupBox1")->isVisible());
+        QVERIFY(!s.get<QWidget>("FrmIns")->isVisible());
+        QCOMPARE(shownCategories(s), (QStringList{"Lavoro", "Musica", "Musica"}));
+        QCOMPARE(s.store().currentRow(), 2); // after the record stored before it
+        QCOMPARE(s.get<QLineEdit>("DBEdit4")->text(), "onde");
+        QCOMPARE(readCatalogue(s.db()).size(), 3);
+        QCOMPARE(readCatalogue(s.db()).value(2),
+                 record("Musica", "Verdi", "onde", "", "/sea/c.jpg"));
+        QVERIFY(s.desktop.boxes.isEmpty());
+    }
+
+    void anEditLeftWithoutSavingChangesNothing_data()
+    {
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Cancel") << "Button2"
+                                << "GroupBox1";
+        QTest::newRow("Main menu") << "Button14"
+                                   << "GroupBox2";
+    }
+    void anEditLeftWithoutSavingChangesNothing()
+    {
+        QFETCH(QString, leave);
+        QFETCH(QString, shown);
+        Session s("Lavoro\r\nMare\r\nMusica\r\n", "Bianchi\r\nRossi\r\nVerdi\r\n");
+        openView(s);
+        const QByteArray before = readBytes(s.db());
+        choose(rightClick(s, 1), "EditAction");
+        s.pick("DBComboBox1", "Lavoro");
+        QTest::keyClicks(s.get<QLineEdit>("DBEdit3"), " mosso");
+        s.click(qPrintable(leave));
+        QVERIFY(s.get<QWidget>(qPrintable(shown))->isVisible());
+        QVERIFY(!s.get<QWidget>("FrmIns")->isVisible());
+        QVERIFY(!s.store().isPending());
+        QCOMPARE(readBytes(s.db()), before);
+        QCOMPARE(shownCategories(s), (QStringList{"Lavoro", "Mare", "Musica"}));
+        if (s.get<QWidget>("GroupBox1")->isVisible())
+            s.backToMainPanel();
+        s.openInsertScreen(); // and a new record is a new record again
+        QVERIFY(!s.get<QLabel>("EditLabel")->isVisible());
+    }
+
+    void anEditIsCheckedAsANewRecordIs()
+    {
+        // "Mare" is no longer in the list: the box cannot show it
+        Session s("Lavoro\r\nMusica\r\n", "Bianchi\r\nRossi\r\nVerdi\r\n");
+        openView(s, false);
+        choose(rightClick(s, 1), "EditAction");
+        QCOMPARE(s.get<QLabel>("EditLabel")->text(), "Modifica di un record");
+        s.save();
+        QCOMPARE(boxTexts(s), QStringList{"Attenzione! Inserire una categoria"});
+        QVERIFY(s.store().isEditing());
+        s.pick("DBComboBox1", "Lavoro");
+        s.save();
+        QCOMPARE(shownCategories(s), (QStringList{"Lavoro", "Lavoro", "Musica"}));
+    }
+
+    void aDroppedFileIsChosen_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<QString>("message"); // empty: the file is chosen
+        const QList<QUrl> one{QUrl::fromLocalFile("/docs/one file.pdf")};
+        const QList<QUrl> two{QUrl::fromLocalFile("/docs/a.pdf"),
+                              QUrl::fromLocalFile("/docs/b.pdf")};
+        const QList<QUrl> web{QUrl("https://example.org/a.pdf")};
+        const QString english = "Drop one file from the file manager here.";
+        const QString italian = "Trascinare qui un solo file dal gestore dei file.";
+        QTest::newRow("one file") << true << "FrmIns" << one << "";
+        QTest::newRow("one file on the note") << true << "DBMemo1" << one << "";
+        QTest::newRow("one file on the subject") << false << "DBEdit3" << one << "";
+        QTest::newRow("two files") << true << "FrmIns" << two << english;
+        QTest::newRow("two files on the note") << false << "DBMemo1" << two << italian;
+        QTest::newRow("an address") << false << "FrmIns" << web << italian;
+    }
+    void aDroppedFileIsChosen()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, target);
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QString, message);
+        Session s;
+        s.start();
+        if (english)
+            s.switchToEnglish();
+        s.openInsertScreen();
+        QMimeData data;
+        data.setUrls(urls);
+        drop(s.get<QWidget>(qPrintable(target)), &data);
+        const QString path = message.isEmpty() ? QStringLiteral("/docs/one file.pdf") : QString();
+        QCOMPARE(s.get<QLineEdit>("DBEdit5")->text(), path);
+        QCOMPARE(boxTexts(s), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(s.get<QPlainTextEdit>("DBMemo1")->toPlainText(), QString());
+        QCOMPARE(s.get<QLineEdit>("DBEdit3")->text(), QString());
+    }
+};
+
+QTEST_MAIN(TestRecordMenu)
+#include "tst_recordmenu.moc"
