@@ -61,6 +61,8 @@ void makeCatalogue(const QString& path, int n)
     std::uniform_int_distribution<int> subjectWords(1, 6);
     std::mt19937 plantRng(5); // its own draws: the rest of the catalogue stays as it was
     std::bernoulli_distribution plant(0.009);
+    std::mt19937 folderRng(7);
+    std::bernoulli_distribution inBigFolder(0.01);
 
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
@@ -77,8 +79,11 @@ void makeCatalogue(const QString& path, int n)
             note << word(rng, 1, 9);
         if (plant(plantRng))
             note << FindWordPlanted;
-        const QString file = QStringLiteral("/home/user/Documenti/%1/%2/%3.pdf")
-                                 .arg(word(rng, 6, 10), word(rng, 8, 12), word(rng, 8, 14));
+        QString folder = word(rng, 6, 10);
+        if (inBigFolder(folderRng))
+            folder = QStringLiteral("Archivio");
+        const QString file = QStringLiteral("%1/%2/%3/%4.pdf")
+                                 .arg(DocumentsFolder, folder, word(rng, 8, 12), word(rng, 8, 14));
         const QByteArray values[] = {
             categories[pickCategory(rng)].toUtf8(), addressees[pickAddressee(rng)].toUtf8(),
             subject.join(u' ').left(50).toUtf8(), note.join(u' ').toUtf8(), file.toUtf8()};
@@ -139,8 +144,8 @@ void sqliteSortedScan(const QString& path)
         std::fprintf(stderr, "sqlite scan read nothing\n");
 }
 
-// SQLite's own single-row change, committed to disk, on a file set up as the program sets up
-// its catalogue.
+// SQLite's own change (of one row or many), committed to disk, on a file set up as the program sets
+// up its catalogue.
 double sqliteChangeOnce(const QString& path, const char* sql)
 {
     sqlite3* db = nullptr;

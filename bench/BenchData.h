@@ -14,6 +14,10 @@ struct sqlite3;
 // letters that no record holds.
 inline const QString FindWordPlanted = QStringLiteral("zuma");
 inline const QString FindWordNone = QStringLiteral("vzvzvzvz");
+// Every file lies in the documents folder; about 1 % of them in one folder of it, as a big
+// folder that is moved or renamed holds.
+inline const QString DocumentsFolder = QStringLiteral("/home/user/Documenti");
+inline const QString BigFolder = QStringLiteral("/home/user/Documenti/Archivio");
 
 // Runs SQL on an open file, reporting a failure.
 bool runSql(sqlite3* db, const char* sql);

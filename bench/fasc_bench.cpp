@@ -186,6 +186,10 @@ struct Figures {
            findNone = 0, sqliteLike = 0;
     int found = 0, likeFound = 0;
     qint64 rss = 0;
+    // a moved folder: its records counted (with the files found in the new place) and relinked,
+    // for a folder of about 1 % of the records and for the folder holding every file
+    double relink = 0, relinkAll = 0, sqliteRelinkAll = 0;
+    int relinked = 0, relinkedAll = 0;
 };
 
 Figures measure(int n, int reps)
@@ -272,6 +276,26 @@ Figures measure(int n, int reps)
         f.deleteOne = median(removes);
         f.sqliteInsertOne = median(plainInserts);
         f.sqliteDeleteOne = median(plainRemoves);
+
+        const auto relink = [&](const QString& from, const QString& to, int& records) {
+            return seconds([&] {
+                const RecordStore::FolderMove move{from, to};
+                records = store.countMove(move, dir.path()).records;
+                store.moveFolder(move);
+            });
+        };
+        const QString moved = QStringLiteral("/media/chiavetta/Archivio");
+        f.relink = medianOf(reps, [&] {
+            const double elapsed = relink(BigFolder, moved, f.relinked);
+            relink(moved, BigFolder, f.relinked);
+            return elapsed;
+        });
+        // once: it rewrites the whole file
+        f.relinkAll =
+            relink(DocumentsFolder, QStringLiteral("/media/chiavetta/Documenti"), f.relinkedAll);
+        f.sqliteRelinkAll = sqliteChangeOnce(
+            plain, "UPDATE records SET File = '/media/chiavetta/Documenti' || substr(File, 21) "
+                   "WHERE substr(File, 1, 21) = '/home/user/Documenti/'");
     }
     {
         const QList<QByteArray> notes = inChild({QStringLiteral("notes"), dir.path()});
@@ -304,7 +328,12 @@ QJsonObject toJson(const Figures& f)
             {"sqlite_like", f.sqliteLike},
             {"find_found", f.found},
             {"sqlite_like_found", f.likeFound},
-            {"rss", f.rss}};
+            {"rss", f.rss},
+            {"relink", f.relink},
+            {"relink_records", f.relinked},
+            {"relink_all_records", f.relinkedAll},
+            {"relink_all", f.relinkAll},
+            {"sqlite_relink_all", f.sqliteRelinkAll}};
 }
 
 void print(const std::vector<Figures>& all)
@@ -341,6 +370,16 @@ void print(const std::vector<Figures>& all)
         << FindWordPlanted
         << "%' over the five fields; found: "
            "records found by find and by LIKE)\n";
+    out << "\nrelinking a moved folder (count, then change), ms:\n";
+    for (const Figures& f : all)
+        out << QStringLiteral("N=%1: relink %2 (%3 records)  relink_all %4 (%5 records)  "
+                              "sqlite_relink_all %6 (SQLite's own UPDATE of them)\n")
+                   .arg(f.n)
+                   .arg(ms(f.relink))
+                   .arg(f.relinked)
+                   .arg(ms(f.relinkAll))
+                   .arg(f.relinkedAll)
+                   .arg(ms(f.sqliteRelinkAll));
     out << "\nratios (target):\n";
     for (const Figures& f : all) {
         const auto r = [](double a, double b) {
@@ -350,12 +389,14 @@ void print(const std::vector<Figures>& all)
                               "delete_one/sqlite_delete_one %4 (<=1.5)  filter/load %5 (<=0.05)  "
                               "window/load %6 (<=1.1)  long_note/note_65000 %7 (<=2)  "
                               "rss/file %8 (<=1.5)  find/sqlite_like %9 (<=0.5)  "
-                              "find_none/sqlite_like %10 (<=0.25)\n")
+                              "find_none/sqlite_like %10 (<=0.25)  relink/load %11 (<=1.0)  "
+                              "relink_all/sqlite_relink_all %12 (<=1.5)\n")
                    .arg(f.n)
                    .arg(r(f.load, f.sqliteSortedScan), r(f.storeOne, f.sqliteInsertOne),
                         r(f.deleteOne, f.sqliteDeleteOne), r(f.filter, f.load), r(f.window, f.load),
                         r(f.noteLong, f.noteWide), r(double(f.rss), double(f.fileSize)),
-                        r(f.find, f.sqliteLike), r(f.findNone, f.sqliteLike));
+                        r(f.find, f.sqliteLike), r(f.findNone, f.sqliteLike))
+                   .arg(r(f.relink, f.load), r(f.relinkAll, f.sqliteRelinkAll));
     }
     for (size_t i = 1; i < all.size(); ++i) {
         const Figures& a = all[i - 1];

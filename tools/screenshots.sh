@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes screenshots of the real program under Xvfb: the main panel, the insert screen and the
-# view screen, in Italian and in English, over a small sample catalogue.
+# view screen, in Italian and in English, over a small sample catalogue whose files lie in
+# /tmp/laura (made here, but for one file that has moved away); then the grid's context menu
+# and a record being edited.
 #   bash tools/screenshots.sh [OUTDIR]     (default: docs/screenshots)
 # Needs: xvfb, xdotool, imagemagick (installed here when missing and running as root).
 set -euo pipefail
@@ -16,7 +18,17 @@ for tool in Xvfb xdotool import; do
 done
 
 work=$(mktemp -d)
-trap 'kill "${app:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+files=/tmp/laura
+made_files=
+if [ ! -e "$files" ]; then
+    made_files=1
+    for f in Documenti/contratti/affitto-2026.pdf Documenti/banca/estratto-2026-11.pdf \
+        Documenti/tasse/tari-2026.pdf Musica/natale.ogg; do
+        mkdir -p "$(dirname "$files/$f")" && : >"$files/$f"
+    done
+    mkdir -p "$files/Immagini/elba-2026" # the train tickets were moved elsewhere
+fi
+trap 'kill "${app:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"; [ -z "$made_files" ] || rm -rf "$files"' EXIT
 cp "$exe" "$work/Fascicolario"
 printf 'Contratti\r\nFatture\r\nMare\r\nMusica\r\nViaggi\r\n' >"$work/ctg"
 printf 'Banca Rossi\r\nComune di Pisa\r\nLaura Bianchi\r\nStudio Verdi\r\n' >"$work/dst"
@@ -25,12 +37,12 @@ import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 db.execute("CREATE TABLE records (Categoria TEXT, Destinatario TEXT, Oggetto TEXT, Note TEXT, File TEXT)")
 rows = [
-    ("Contratti", "Studio Verdi", "Affitto ufficio 2026", "Rinnovo annuale, scade a marzo", "/home/laura/Documenti/contratti/affitto-2026.pdf"),
-    ("Fatture", "Banca Rossi", "Estratto conto novembre", None, "/home/laura/Documenti/banca/estratto-2026-11.pdf"),
-    ("Fatture", "Comune di Pisa", "TARI 2026", "Pagata il 12/10", "/home/laura/Documenti/tasse/tari-2026.pdf"),
-    ("Mare", "Laura Bianchi", "Foto Elba", "Agosto, settimana al mare", "/home/laura/Immagini/elba-2026"),
-    ("Musica", "Laura Bianchi", "Concerto di Natale", "Programma e biglietti", "/home/laura/Musica/natale.ogg"),
-    ("Viaggi", "Studio Verdi", "Biglietti treno Roma", None, "/home/laura/Documenti/viaggi/roma.pdf"),
+    ("Contratti", "Studio Verdi", "Affitto ufficio 2026", "Rinnovo annuale, scade a marzo", "/tmp/laura/Documenti/contratti/affitto-2026.pdf"),
+    ("Fatture", "Banca Rossi", "Estratto conto novembre", None, "/tmp/laura/Documenti/banca/estratto-2026-11.pdf"),
+    ("Fatture", "Comune di Pisa", "TARI 2026", "Pagata il 12/10", "/tmp/laura/Documenti/tasse/tari-2026.pdf"),
+    ("Mare", "Laura Bianchi", "Foto Elba", "Agosto, settimana al mare", "/tmp/laura/Immagini/elba-2026"),
+    ("Musica", "Laura Bianchi", "Concerto di Natale", "Programma e biglietti", "/tmp/laura/Musica/natale.ogg"),
+    ("Viaggi", "Studio Verdi", "Biglietti treno Roma", None, "/tmp/laura/Documenti/viaggi/roma.pdf"),
 ]
 db.executemany("INSERT INTO records VALUES (?,?,?,?,?)", rows)
 db.commit()
@@ -70,7 +82,27 @@ for lang in it en; do
     app=$!
     sleep 2
     click $((157 + 354 + 20)) $((126 + 78 + 10))  # Label11: view screen
+    sleep 0.5
     shot "view-$lang"
+    # the context menu on the record whose file has moved (the last row of the grid)
+    win=$(xdotool search --name '^Fascicolario$' | head -n 1)
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    menu=$((HEIGHT - 586))
+    xdotool mousemove --window "$win" 300 $((137 + menu)) click 3
+    sleep 0.7
+    import -window root -crop "620x300+$((X + 20))+$((Y + menu + 40))" +repage "$out/menu-$lang.png"
+    xdotool key Escape
+    sleep 0.3
+    # the missing file in the grid, with its tooltip
+    xdotool mousemove --window "$win" 700 $((137 + menu))
+    sleep 1.5
+    import -window root -crop "960x200+$((X + 8))+$((Y + menu + 30))" +repage "$out/missing-$lang.png"
+    # editing that record
+    xdotool mousemove --window "$win" 300 $((137 + menu)) click 3
+    sleep 0.7
+    xdotool key Up Up Up Return
+    sleep 0.7
+    shot "edit-$lang"
     kill "$app"; wait "$app" 2>/dev/null || true
 done
 echo "screenshots in $out"

@@ -54,7 +54,9 @@ InsertScreen::InsertScreen(RecordStore& store, FieldBinder& binder, Desktop& des
         {DBComboBox1, DBComboBox2, DBEdit3, DBMemo1, Button7, Button14, Button2, DBEdit5});
     // Shown while a stored record is being edited, in the free space above the buttons.
     CaptionLabel* EditLabel = label(this, "EditLabel", "Editing a record", {100, 325});
-    makeLink(EditLabel, 0, false, false);
+    QFont bold = EditLabel->font();
+    bold.setBold(true);
+    EditLabel->setFont(bold);
     EditLabel->hide();
     connect(&m_store, &RecordStore::currentChanged, EditLabel,
             [this, EditLabel] { EditLabel->setVisible(m_store.isEditing()); });
