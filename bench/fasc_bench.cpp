@@ -44,6 +44,7 @@ public:
     }
     bool confirm(const QString&) override { return false; }
     std::optional<QString> openFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
     bool openPath(const QString&) override { return false; }
     bool openUrl(const QUrl&) override { return false; }
 };

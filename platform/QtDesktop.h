@@ -10,6 +10,7 @@ public:
     void applicationError(const QString& text) override;
     bool confirm(const QString& text) override;
     std::optional<QString> openFileName(QWidget* parent, const QString& start) override;
+    std::optional<QString> saveFileName(QWidget* parent, const QString& start) override;
     bool openPath(const QString& path) override;
     bool openUrl(const QUrl& url) override;
 };

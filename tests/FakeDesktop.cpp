@@ -48,6 +48,12 @@ std::optional<QString> FakeDesktop::openFileName(QWidget*, const QString& start)
     return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.dequeue();
 }
 
+std::optional<QString> FakeDesktop::saveFileName(QWidget*, const QString& start)
+{
+    dialogStarts << start;
+    return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.dequeue();
+}
+
 bool FakeDesktop::openPath(const QString& path)
 {
     opened << path;

@@ -24,6 +24,7 @@ public:
     void applicationError(const QString& text) override;
     bool confirm(const QString& text) override;
     std::optional<QString> openFileName(QWidget* parent, const QString& start) override;
+    std::optional<QString> saveFileName(QWidget* parent, const QString& start) override;
     bool openPath(const QString& path) override;
     bool openUrl(const QUrl& url) override;
 
@@ -39,6 +40,8 @@ public:
     // The next answers of the file dialog: a name, or nothing for Cancel.
     QQueue<std::optional<QString>> fileAnswers;
     QStringList dialogStarts; // where each dialog started
+    // The next answers of the save dialog, as fileAnswers; they start in dialogStarts too.
+    QQueue<std::optional<QString>> saveAnswers;
     bool openResult = true;
     QStringList opened; // paths and addresses handed to the opener
 
