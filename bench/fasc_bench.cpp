@@ -1,7 +1,8 @@
 // Measures the catalogue at sizes far beyond what anybody types by hand, against SQLite doing
 // comparable work on the same file. Prints a table; --json FILE writes every figure.
 //
-//   fasc_bench [N ...] [--reps K] [--json FILE]      (--help: what they mean)
+//   fasc_bench [N ...] [--reps K] [--json FILE] [--only csv]      (--help: what they mean)
+#include "bench/BenchCsv.h"
 #include "bench/BenchData.h"
 #include "data/RecordStore.h"
 #include "platform/Desktop.h"
@@ -28,10 +29,11 @@
 namespace {
 
 const char Usage[] =
-    "usage: fasc_bench [N ...] [--reps K] [--json FILE]\n"
+    "usage: fasc_bench [N ...] [--reps K] [--json FILE] [--only csv]\n"
     "  N          catalogue sizes to measure (default 10000 100000 1000000)\n"
     "  --reps K   repetitions of each figure, of which the median is kept (default 3)\n"
-    "  --json F   also write every figure to the file F\n";
+    "  --json F   also write every figure to the file F\n"
+    "  --only csv measure only the CSV export and import (and the sqlite3 shell's)\n";
 
 // A desktop that answers nothing and shows nothing.
 class SilentDesktop final : public Desktop {
@@ -186,9 +188,10 @@ struct Figures {
            findNone = 0, sqliteLike = 0;
     int found = 0, likeFound = 0;
     qint64 rss = 0;
+    CsvFigures csv;
 };
 
-Figures measure(int n, int reps)
+Figures measure(int n, int reps, bool onlyCsv)
 {
     Figures f;
     f.n = n;
@@ -196,6 +199,9 @@ Figures measure(int n, int reps)
     const QString path = dir.filePath(QStringLiteral("Fascicolario.db"));
     makeCatalogue(path, n);
     f.fileSize = QFileInfo(path).size();
+    f.csv = measureCsv(path, reps);
+    if (onlyCsv)
+        return f;
 
     f.sqliteSortedScan = medianOf(reps, [&] {
         return inChild({QStringLiteral("scan"), path}).value(0).toDouble();
@@ -304,7 +310,32 @@ QJsonObject toJson(const Figures& f)
             {"sqlite_like", f.sqliteLike},
             {"find_found", f.found},
             {"sqlite_like_found", f.likeFound},
-            {"rss", f.rss}};
+            {"rss", f.rss},
+            {"export", f.csv.exportCsv},
+            {"sqlite_export", f.csv.sqliteExport},
+            {"import", f.csv.importCsv},
+            {"sqlite_import", f.csv.sqliteImport}};
+}
+
+// The CSV figures, and their ratios to the sqlite3 shell's.
+void printCsv(const std::vector<Figures>& all)
+{
+    QTextStream out(stdout);
+    const auto ms = [](double s) { return QString::number(s * 1000, 'f', 1); };
+    for (const Figures& f : all) {
+        if (!f.csv.measured)
+            continue;
+        const auto r = [](double a, double b) {
+            return QString::number(b > 0 ? a / b : 0, 'f', 3);
+        };
+        out << QStringLiteral("N=%1: export %2 ms, sqlite_export %3 ms, import %4 ms, "
+                              "sqlite_import %5 ms; export/sqlite_export %6 (<=1.0)  "
+                              "import/sqlite_import %7 (<=1.5)\n")
+                   .arg(f.n)
+                   .arg(ms(f.csv.exportCsv), ms(f.csv.sqliteExport), ms(f.csv.importCsv),
+                        ms(f.csv.sqliteImport), r(f.csv.exportCsv, f.csv.sqliteExport),
+                        r(f.csv.importCsv, f.csv.sqliteImport));
+    }
 }
 
 void print(const std::vector<Figures>& all)
@@ -373,6 +404,8 @@ void print(const std::vector<Figures>& all)
                         g(double(a.rss), double(b.rss)), g(a.find, b.find),
                         g(a.findNone, b.findNone));
     }
+    out.flush();
+    printCsv(all);
 }
 
 } // namespace
@@ -387,6 +420,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Fascicolario"));
     QStringList args = app.arguments().mid(1);
     int reps = 3;
+    bool onlyCsv = false;
     QString json;
     std::vector<int> sizes;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -396,6 +430,9 @@ int main(int argc, char* argv[])
             return 0;
         } else if (args[i] == "--reps" && i + 1 < args.size()) {
             reps = args[++i].toInt(&ok);
+        } else if (args[i] == "--only" && i + 1 < args.size()) {
+            onlyCsv = args[++i] == "csv";
+            ok = onlyCsv;
         } else if (args[i] == "--json" && i + 1 < args.size()) {
             json = args[++i];
         } else {
@@ -415,14 +452,17 @@ int main(int argc, char* argv[])
     try {
         for (int n : sizes) {
             std::fprintf(stderr, "measuring N = %d ...\n", n);
-            all.push_back(measure(n, std::max(reps, 1)));
+            all.push_back(measure(n, std::max(reps, 1), onlyCsv));
             figures.append(toJson(all.back()));
         }
-    } catch (const ChildFailed& e) {
+    } catch (const std::exception& e) { // a child or the sqlite3 shell that failed
         std::fprintf(stderr, "fasc_bench: %s\n", e.what());
         return 1;
     }
-    print(all);
+    if (onlyCsv)
+        printCsv(all);
+    else
+        print(all);
     if (!json.isEmpty()) {
         QFile out(json);
         if (!out.open(QIODevice::WriteOnly) ||
