@@ -1,7 +1,8 @@
 // Measures the catalogue at sizes far beyond what anybody types by hand, against SQLite doing
 // comparable work on the same file. Prints a table; --json FILE writes every figure.
 //
-//   fasc_bench [N ...] [--reps K] [--json FILE]      (--help: what they mean)
+//   fasc_bench [N ...] [--reps K] [--json FILE] [--only csv]      (--help: what they mean)
+#include "bench/BenchCsv.h"
 #include "bench/BenchData.h"
 #include "data/RecordStore.h"
 #include "platform/Desktop.h"
@@ -28,10 +29,12 @@
 namespace {
 
 const char Usage[] =
-    "usage: fasc_bench [N ...] [--reps K] [--json FILE]\n"
+    "usage: fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink]\n"
     "  N          catalogue sizes to measure (default 10000 100000 1000000)\n"
     "  --reps K   repetitions of each figure, of which the median is kept (default 3)\n"
-    "  --json F   also write every figure to the file F\n";
+    "  --json F   also write every figure to the file F\n"
+    "  --only csv measure only the CSV export and import (and the sqlite3 shell's)\n"
+    "  --only relink  measure only the load and the relinking of a moved folder\n";
 
 // A desktop that answers nothing and shows nothing.
 class SilentDesktop final : public Desktop {
@@ -45,6 +48,7 @@ public:
     bool confirm(const QString&) override { return false; }
     std::optional<QString> openFileName(QWidget*, const QString&) override { return {}; }
     std::optional<QString> folderName(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
     bool openPath(const QString&) override { return false; }
     bool openUrl(const QUrl&) override { return false; }
 };
@@ -190,9 +194,45 @@ struct Figures {
     // for a folder of about 1 % of the records and for the folder holding every file
     double relink = 0, relinkAll = 0, sqliteRelinkAll = 0;
     int relinked = 0, relinkedAll = 0;
+    CsvFigures csv;
 };
 
-Figures measure(int n, int reps)
+// A moved folder: its records counted (with the files found in the new place) and relinked,
+// through a store over a copy of the catalogue; and SQLite's own UPDATE of the same paths.
+void measureRelink(Figures& f, const QString& path, const QTemporaryDir& dir, int reps)
+{
+    const QString copy = dir.filePath(QStringLiteral("relink.db"));
+    const QString plain = dir.filePath(QStringLiteral("relink-plain.db"));
+    QFile::remove(copy);
+    QFile::remove(plain);
+    QFile::copy(path, copy);
+    QFile::copy(path, plain);
+    RecordStore store;
+    store.open(copy);
+    const auto relink = [&](const QString& from, const QString& to, int& records) {
+        return seconds([&] {
+            const RecordStore::FolderMove move{from, to};
+            records = store.countMove(move, dir.path()).records;
+            store.moveFolder(move);
+        });
+    };
+    const QString moved = QStringLiteral("/media/chiavetta/Archivio");
+    f.relink = medianOf(reps, [&] {
+        const double elapsed = relink(BigFolder, moved, f.relinked);
+        relink(moved, BigFolder, f.relinked);
+        return elapsed;
+    });
+    // once: it rewrites the whole file
+    f.relinkAll =
+        relink(DocumentsFolder, QStringLiteral("/media/chiavetta/Documenti"), f.relinkedAll);
+    f.sqliteRelinkAll = sqliteChangeOnce(
+        plain, "UPDATE records SET File = '/media/chiavetta/Documenti' || substr(File, 21) "
+               "WHERE substr(File, 1, 21) = '/home/user/Documenti/'");
+}
+
+enum class Only { All, Csv, Relink };
+
+Figures measure(int n, int reps, Only only)
 {
     Figures f;
     f.n = n;
@@ -200,6 +240,10 @@ Figures measure(int n, int reps)
     const QString path = dir.filePath(QStringLiteral("Fascicolario.db"));
     makeCatalogue(path, n);
     f.fileSize = QFileInfo(path).size();
+    if (only != Only::Relink)
+        f.csv = measureCsv(path, reps);
+    if (only == Only::Csv)
+        return f;
 
     f.sqliteSortedScan = medianOf(reps, [&] {
         return inChild({QStringLiteral("scan"), path}).value(0).toDouble();
@@ -213,6 +257,9 @@ Figures measure(int n, int reps)
     }
     f.load = median(loads);
     f.rss = qint64(median(residents));
+    measureRelink(f, path, dir, reps);
+    if (only == Only::Relink)
+        return f;
 
     {
         // changes through the store, each on disk when it returns, and the same single-row
@@ -276,26 +323,6 @@ Figures measure(int n, int reps)
         f.deleteOne = median(removes);
         f.sqliteInsertOne = median(plainInserts);
         f.sqliteDeleteOne = median(plainRemoves);
-
-        const auto relink = [&](const QString& from, const QString& to, int& records) {
-            return seconds([&] {
-                const RecordStore::FolderMove move{from, to};
-                records = store.countMove(move, dir.path()).records;
-                store.moveFolder(move);
-            });
-        };
-        const QString moved = QStringLiteral("/media/chiavetta/Archivio");
-        f.relink = medianOf(reps, [&] {
-            const double elapsed = relink(BigFolder, moved, f.relinked);
-            relink(moved, BigFolder, f.relinked);
-            return elapsed;
-        });
-        // once: it rewrites the whole file
-        f.relinkAll =
-            relink(DocumentsFolder, QStringLiteral("/media/chiavetta/Documenti"), f.relinkedAll);
-        f.sqliteRelinkAll = sqliteChangeOnce(
-            plain, "UPDATE records SET File = '/media/chiavetta/Documenti' || substr(File, 21) "
-                   "WHERE substr(File, 1, 21) = '/home/user/Documenti/'");
     }
     {
         const QList<QByteArray> notes = inChild({QStringLiteral("notes"), dir.path()});
@@ -333,7 +360,55 @@ QJsonObject toJson(const Figures& f)
             {"relink_records", f.relinked},
             {"relink_all_records", f.relinkedAll},
             {"relink_all", f.relinkAll},
-            {"sqlite_relink_all", f.sqliteRelinkAll}};
+            {"sqlite_relink_all", f.sqliteRelinkAll},
+            {"export", f.csv.exportCsv},
+            {"sqlite_export", f.csv.sqliteExport},
+            {"import", f.csv.importCsv},
+            {"sqlite_import", f.csv.sqliteImport}};
+}
+
+// The CSV figures, and their ratios to the sqlite3 shell's.
+void printCsv(const std::vector<Figures>& all)
+{
+    QTextStream out(stdout);
+    const auto ms = [](double s) { return QString::number(s * 1000, 'f', 1); };
+    for (const Figures& f : all) {
+        if (!f.csv.measured)
+            continue;
+        const auto r = [](double a, double b) {
+            return QString::number(b > 0 ? a / b : 0, 'f', 3);
+        };
+        out << QStringLiteral("N=%1: export %2 ms, sqlite_export %3 ms, import %4 ms, "
+                              "sqlite_import %5 ms; export/sqlite_export %6 (<=1.0)  "
+                              "import/sqlite_import %7 (<=1.5)\n")
+                   .arg(f.n)
+                   .arg(ms(f.csv.exportCsv), ms(f.csv.sqliteExport), ms(f.csv.importCsv),
+                        ms(f.csv.sqliteImport), r(f.csv.exportCsv, f.csv.sqliteExport),
+                        r(f.csv.importCsv, f.csv.sqliteImport));
+    }
+}
+
+void printRelink(const std::vector<Figures>& all)
+{
+    QTextStream out(stdout);
+    const auto ms = [](double s) { return QString::number(s * 1000, 'f', 1); };
+    out << "\nrelinking a moved folder (count, then change), ms:\n";
+    for (const Figures& f : all)
+        out << QStringLiteral("N=%1: relink %2 (%3 records)  relink_all %4 (%5 records)  "
+                              "sqlite_relink_all %6 (SQLite's own UPDATE of them)\n")
+                   .arg(f.n)
+                   .arg(ms(f.relink))
+                   .arg(f.relinked)
+                   .arg(ms(f.relinkAll))
+                   .arg(f.relinkedAll)
+                   .arg(ms(f.sqliteRelinkAll));
+    for (const Figures& f : all)
+        out << QStringLiteral("N=%1: load %2  relink/load %3 (<=1.0)  "
+                              "relink_all/sqlite_relink_all %4 (<=1.5)\n")
+                   .arg(f.n)
+                   .arg(ms(f.load))
+                   .arg(f.load > 0 ? f.relink / f.load : 0, 0, 'f', 3)
+                   .arg(f.sqliteRelinkAll > 0 ? f.relinkAll / f.sqliteRelinkAll : 0, 0, 'f', 3);
 }
 
 void print(const std::vector<Figures>& all)
@@ -370,16 +445,7 @@ void print(const std::vector<Figures>& all)
         << FindWordPlanted
         << "%' over the five fields; found: "
            "records found by find and by LIKE)\n";
-    out << "\nrelinking a moved folder (count, then change), ms:\n";
-    for (const Figures& f : all)
-        out << QStringLiteral("N=%1: relink %2 (%3 records)  relink_all %4 (%5 records)  "
-                              "sqlite_relink_all %6 (SQLite's own UPDATE of them)\n")
-                   .arg(f.n)
-                   .arg(ms(f.relink))
-                   .arg(f.relinked)
-                   .arg(ms(f.relinkAll))
-                   .arg(f.relinkedAll)
-                   .arg(ms(f.sqliteRelinkAll));
+    printRelink(all);
     out << "\nratios (target):\n";
     for (const Figures& f : all) {
         const auto r = [](double a, double b) {
@@ -389,14 +455,12 @@ void print(const std::vector<Figures>& all)
                               "delete_one/sqlite_delete_one %4 (<=1.5)  filter/load %5 (<=0.05)  "
                               "window/load %6 (<=1.1)  long_note/note_65000 %7 (<=2)  "
                               "rss/file %8 (<=1.5)  find/sqlite_like %9 (<=0.5)  "
-                              "find_none/sqlite_like %10 (<=0.25)  relink/load %11 (<=1.0)  "
-                              "relink_all/sqlite_relink_all %12 (<=1.5)\n")
+                              "find_none/sqlite_like %10 (<=0.25)\n")
                    .arg(f.n)
                    .arg(r(f.load, f.sqliteSortedScan), r(f.storeOne, f.sqliteInsertOne),
                         r(f.deleteOne, f.sqliteDeleteOne), r(f.filter, f.load), r(f.window, f.load),
                         r(f.noteLong, f.noteWide), r(double(f.rss), double(f.fileSize)),
-                        r(f.find, f.sqliteLike), r(f.findNone, f.sqliteLike))
-                   .arg(r(f.relink, f.load), r(f.relinkAll, f.sqliteRelinkAll));
+                        r(f.find, f.sqliteLike), r(f.findNone, f.sqliteLike));
     }
     for (size_t i = 1; i < all.size(); ++i) {
         const Figures& a = all[i - 1];
@@ -414,6 +478,8 @@ void print(const std::vector<Figures>& all)
                         g(double(a.rss), double(b.rss)), g(a.find, b.find),
                         g(a.findNone, b.findNone));
     }
+    out.flush();
+    printCsv(all);
 }
 
 } // namespace
@@ -428,6 +494,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Fascicolario"));
     QStringList args = app.arguments().mid(1);
     int reps = 3;
+    Only only = Only::All;
     QString json;
     std::vector<int> sizes;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -437,6 +504,10 @@ int main(int argc, char* argv[])
             return 0;
         } else if (args[i] == "--reps" && i + 1 < args.size()) {
             reps = args[++i].toInt(&ok);
+        } else if (args[i] == "--only" && i + 1 < args.size()) {
+            const QString what = args[++i];
+            only = what == "csv" ? Only::Csv : what == "relink" ? Only::Relink : Only::All;
+            ok = only != Only::All;
         } else if (args[i] == "--json" && i + 1 < args.size()) {
             json = args[++i];
         } else {
@@ -456,14 +527,19 @@ int main(int argc, char* argv[])
     try {
         for (int n : sizes) {
             std::fprintf(stderr, "measuring N = %d ...\n", n);
-            all.push_back(measure(n, std::max(reps, 1)));
+            all.push_back(measure(n, std::max(reps, 1), only));
             figures.append(toJson(all.back()));
         }
-    } catch (const ChildFailed& e) {
+    } catch (const std::exception& e) { // a child or the sqlite3 shell that failed
         std::fprintf(stderr, "fasc_bench: %s\n", e.what());
         return 1;
     }
-    print(all);
+    if (only == Only::Csv)
+        printCsv(all);
+    else if (only == Only::Relink)
+        printRelink(all);
+    else
+        print(all);
     if (!json.isEmpty()) {
         QFile out(json);
         if (!out.open(QIODevice::WriteOnly) ||

@@ -3,6 +3,7 @@
 #include "data/Fields.h"
 #include "data/FindQuery.h"
 #include "data/NamePool.h"
+#include "data/Progress.h"
 #include "data/RowStorage.h"
 #include "data/TextArena.h"
 
@@ -43,6 +44,8 @@ public:
     QString value(int row, Field f) const { return valueOf(rowIndex(row), f); }
     // At most the first `maxChars` characters of a value, without decoding the rest.
     QString valueStart(int row, Field f, int maxChars) const;
+    // A value's UTF-8 bytes as the store keeps them; valid until the store changes.
+    QByteArrayView utf8Value(int row, Field f) const { return utf8(m_rows[rowIndex(row)], f); }
 
     // The record the bound controls show: the pending one, else the current row.
     int currentRow() const { return m_current; }
@@ -106,6 +109,15 @@ public:
     bool findRunning() const { return m_findJob != nullptr; }
     // Blocks until the newest text's result is in view (for tests and measurements).
     void waitForFind();
+
+    // One record's values as UTF-8, in field order; empty for an empty value.
+    using Utf8Record = std::array<QByteArrayView, FieldCount>;
+    // Stores many records at once, each taken as it is (the caller has made and checked its
+    // values), in one transaction: all are in the file when this returns true, or none is.
+    // `progress` counts records; when it says stop, nothing is stored and this returns false.
+    // Each record goes after those of its category, as a Save puts it; the records in view are
+    // worked out again and the first one becomes current. Throws AppError as a Save does.
+    bool addRecords(const std::vector<Utf8Record>& records, const Progress& progress = {});
 
     QString displayLabel(Field f) const { return m_labels[fieldIndex(f)]; }
     void setDisplayLabel(Field f, const QString& label);
@@ -199,6 +211,7 @@ private:
     void findDone(const std::shared_ptr<FindJob>& job);
     void showFound(FindJob& job);
     void endFind();
+    void showAgain();
     void noteChange(bool inserted, quint32 row, const Row& record);
 
     TextArena m_text;

@@ -280,16 +280,9 @@ qint64 StoreFile::Rows::integer(int column) const
 qint64 StoreFile::insert(const std::vector<QByteArrayView>& utf8)
 {
     checkWritable();
-    if (!m_insert) {
-        QStringList marks;
-        for (size_t i = 0; i < m_table.columns.size(); ++i)
-            marks << QStringLiteral("?");
-        m_insert = prepare(("INSERT INTO " + quoted(m_table.name) + " (" + columnList(m_table) +
-                            ") VALUES (" + marks.join(u", ") + ")")
-                               .toUtf8());
-    }
-    bindTexts(m_insert.get(), utf8);
-    runChange(m_insert.get());
+    sqlite3_stmt* s = insertStatement();
+    bindTexts(s, utf8);
+    runChange(s);
     return sqlite3_last_insert_rowid(m_db.get());
 }
 
@@ -346,6 +339,76 @@ void StoreFile::setColumn(int column, const std::vector<std::pair<qint64, QByteA
             sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         failToWrite(why);
     }
+}
+
+sqlite3_stmt* StoreFile::insertStatement()
+{
+    if (!m_insert) {
+        QStringList marks;
+        for (size_t i = 0; i < m_table.columns.size(); ++i)
+            marks << QStringLiteral("?");
+        m_insert = prepare(("INSERT INTO " + quoted(m_table.name) + " (" + columnList(m_table) +
+                            ") VALUES (" + marks.join(u", ") + ")")
+                               .toUtf8());
+    }
+    return m_insert.get();
+}
+
+bool StoreFile::insertMany(qint64 count, const std::function<const QByteArrayView*(qint64 i)>& row,
+                           const std::function<bool(qint64 done, qint64 count)>& goOn,
+                           std::vector<qint64>& rowIds)
+{
+    // Rows asked about between two looks at goOn: often enough for a progress bar to move.
+    constexpr qint64 Step = 1024;
+    checkWritable();
+    sqlite3* db = m_db.get();
+    sqlite3_stmt* s = insertStatement();
+    const int columns = int(m_table.columns.size());
+    std::vector<qint64> ids;
+    ids.reserve(size_t(count));
+    const auto rollBack = [&] {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    };
+    try {
+        execOn(db, "BEGIN IMMEDIATE");
+        for (qint64 i = 0; i < count; ++i) {
+            if (i % Step == 0 && goOn && !goOn(i, count)) {
+                rollBack();
+                return false;
+            }
+            const QByteArrayView* values = row(i);
+            for (int c = 0; c < columns; ++c) {
+                const QByteArrayView v = values[c];
+                const int rc = v.isEmpty() ? sqlite3_bind_null(s, c + 1)
+                                           : sqlite3_bind_text(s, c + 1, v.data(), int(v.size()),
+                                                               SQLITE_STATIC);
+                if (rc != SQLITE_OK)
+                    throw AppError(sqliteReason(db));
+            }
+            if (sqlite3_step(s) != SQLITE_DONE)
+                throw AppError(sqliteReason(db));
+            sqlite3_reset(s);
+            ids.push_back(sqlite3_last_insert_rowid(db));
+        }
+        sqlite3_clear_bindings(s);
+        if (goOn && !goOn(count, count)) {
+            rollBack();
+            return false;
+        }
+        execOn(db, "COMMIT");
+    } catch (const AppError& e) {
+        // the reason is read before the rollback replaces it
+        QString why = e.text();
+        if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_CANTOPEN && !folderWritable(m_path))
+            why = QStringLiteral("The folder is read-only");
+        rollBack();
+        failToWrite(why);
+    }
+    rowIds = std::move(ids);
+    return true;
 }
 
 void StoreFile::remove(qint64 rowId)

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,13 @@ public:
     void setColumn(int column, const std::vector<std::pair<qint64, QByteArray>>& values);
     // Sets a column of the first row, adding a row when there is none.
     void setFirstRow(int column, qint64 value);
+    // Adds `count` rows in one transaction: `row(i)` gives row i's text values, one for each of
+    // the table's columns (as insert() takes them). `goOn(done, count)` is asked now and then;
+    // when it says stop, the transaction is rolled back and this returns false. Otherwise every
+    // row is on disk when it returns true, and `rowIds` holds their ids in order.
+    bool insertMany(qint64 count, const std::function<const QByteArrayView*(qint64 i)>& row,
+                    const std::function<bool(qint64 done, qint64 count)>& goOn,
+                    std::vector<qint64>& rowIds);
 
 private:
     [[noreturn]] void failToRead(const QString& reason) const;
@@ -89,6 +97,7 @@ private:
     void exec(const char* sql) const;
     void bindTexts(sqlite3_stmt* statement, const std::vector<QByteArrayView>& utf8);
     void runChange(sqlite3_stmt* statement);
+    sqlite3_stmt* insertStatement();
 
     QString m_path;
     StoreTable m_table;

@@ -31,6 +31,30 @@ enum class Id {
     MoveFolder, // %1, %2: the old and new folder, %3: records, %4: files found
     DropOneFile,
     FileNotFound,
+    // Exchanging records with other programs (CSV files).
+    CsvCannotRead,     // %1: the file, %2: the reason
+    CsvCannotWrite,    // %1: the file, %2: the reason
+    CsvBadLine,        // %1: the file, %2: the line, %3: one of the reasons below
+    CsvNoHeader,       //
+    CsvUnknownColumn,  // %1: the name found, %2: the names known
+    CsvRepeatedColumn, // %1: the name
+    CsvInvalidUtf8,    //
+    CsvUnclosedQuote,  //
+    CsvTextAfterQuote, //
+    CsvQuoteInValue,   //
+    CsvValueCount,     // %1: the values found, %2: the columns named
+    CsvEmptyCategory,  //
+    CsvEmptyAddressee, //
+    CsvEmptyFile,      //
+    CsvNoteTooLong,    //
+    CsvNoRecords,      // %1: the file
+    CsvAddRecords,     // %1: the records, %2: the file
+    CsvAddNames,       // %1: new categories, %2: new addressees
+    CsvExporting,
+    CsvReading,
+    CsvStoring,
+    CsvCancel,
+    CsvProceed,
 };
 
 QString text(Id id, bool english);

@@ -77,6 +77,23 @@ std::optional<QString> QtDesktop::folderName(QWidget* parent, const QString& sta
         QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
 }
 
+std::optional<QString> QtDesktop::saveFileName(QWidget* parent, const QString& start)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before an existing file is replaced
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setSizeGripEnabled(true);
+    if (!start.isEmpty()) {
+        dialog.setDirectory(QFileInfo(start).absolutePath());
+        dialog.selectFile(start);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(
+        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+}
+
 bool QtDesktop::openPath(const QString& path)
 {
     // The desktop opener reports success even for a file that is not there.

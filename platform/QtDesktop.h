@@ -11,6 +11,7 @@ public:
     bool confirm(const QString& text) override;
     std::optional<QString> openFileName(QWidget* parent, const QString& start) override;
     std::optional<QString> folderName(QWidget* parent, const QString& start) override;
+    std::optional<QString> saveFileName(QWidget* parent, const QString& start) override;
     bool openPath(const QString& path) override;
     bool openUrl(const QUrl& url) override;
 };

@@ -54,6 +54,12 @@ std::optional<QString> FakeDesktop::folderName(QWidget*, const QString& start)
     return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.dequeue();
 }
 
+std::optional<QString> FakeDesktop::saveFileName(QWidget*, const QString& start)
+{
+    dialogStarts << start;
+    return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.dequeue();
+}
+
 bool FakeDesktop::openPath(const QString& path)
 {
     opened << path;

@@ -25,6 +25,7 @@ public:
     bool confirm(const QString& text) override;
     std::optional<QString> openFileName(QWidget* parent, const QString& start) override;
     std::optional<QString> folderName(QWidget* parent, const QString& start) override;
+    std::optional<QString> saveFileName(QWidget* parent, const QString& start) override;
     bool openPath(const QString& path) override;
     bool openUrl(const QUrl& url) override;
 
@@ -43,6 +44,8 @@ public:
     // The next answers of the folder dialog, and where each started.
     QQueue<std::optional<QString>> folderAnswers;
     QStringList folderStarts;
+    // The next answers of the save dialog, as fileAnswers; they start in dialogStarts too.
+    QQueue<std::optional<QString>> saveAnswers;
     bool openResult = true;
     QStringList opened; // paths and addresses handed to the opener
 

@@ -4,11 +4,13 @@
 //   fasc_testprog act DIR WHAT    opens the main window on DIR (lists in DIR too) and does WHAT
 //                                 as a user would: "store" saves one record from the insert
 //                                 screen, "delete" deletes the first record from the view
-//                                 screen, "english" switches the language. Then prints each box
+//                                 screen, "english" switches the language, "export" exports
+//                                 the records to DIR/records.csv. Then prints each box
 //                                 shown ("box: TEXT"), what the insert screen shows ("shown:
 //                                 CATEGORY|ADDRESSEE|SUBJECT|FILE") and "done", and waits to be
 //                                 killed.
 #include "tests/FakeDesktop.h"
+#include "ui/main/CsvExchange.h"
 #include "ui/main/Startup.h"
 #include "ui/main/StoreSession.h"
 #include "ui/main/Unit1.h"
@@ -62,6 +64,9 @@ int act(const QString& dir, const QString& what)
         click("Label11");
         QTest::mouseClick(widget("DBNavigator2")->findChild<QWidget*>(QStringLiteral("Delete")),
                           Qt::LeftButton);
+    } else if (what == QLatin1String("export")) {
+        desktop.saveAnswers.enqueue(QDir(dir).filePath(QStringLiteral("records.csv")));
+        form.findChild<CsvExchange*>(QStringLiteral("CsvExchange"))->exportRecords();
     } else if (what == QLatin1String("english")) {
         form.findChild<QAction*>(QStringLiteral("Inglese1"))->trigger();
     } else {

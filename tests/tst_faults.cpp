@@ -251,6 +251,31 @@ private slots:
         QCOMPARE(entriesIn(dir.path()), files);
     }
 
+    void anExportToAReadOnlyFolderNamesTheFileAndWritesNothing()
+    {
+        QTemporaryDir dir;
+        lists(dir.path());
+        const QString db = dir.filePath("Fascicolario.db");
+        writeCatalogue(db, {record("Old", "Rossi", "", "", "/old")});
+        runSql(dir.filePath("lng.cds"),
+               QString(LanguageSql) + ";INSERT INTO language VALUES (NULL, 1)");
+        const QStringList files = entriesIn(dir.path());
+
+        QProcess program;
+        startActing(program, dir.path(), "export", true);
+        const QStringList out = outputUntilDone(program);
+        program.kill();
+        program.waitForFinished();
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const QStringList boxes = out.filter("box:");
+        QCOMPARE(boxes.size(), 1);
+        const QString expected = "box: Cannot write file \"" + dir.filePath("records.csv") + "\". ";
+        QVERIFY2(boxes[0].startsWith(expected) && boxes[0].size() > expected.size() + 2,
+                 qPrintable(boxes[0]));
+        QCOMPARE(entriesIn(dir.path()), files);
+    }
+
     void aSecondCopyOnTheSameCatalogueStopsAndTouchesNothing_data()
     {
         QTest::addColumn<bool>("english");

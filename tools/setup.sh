@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building and running need on Debian 12, when it is missing; with --test, also
-# what the tests need (an X server, a keyboard and pointer, and GLib's desktop-entry launcher
-# for the portable-archive test).
+# what the tests need (an X server, a keyboard and pointer, GLib's desktop-entry launcher for the
+# portable-archive test, and the sqlite3 shell the benchmark measures the CSV exchange against).
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev libgl-dev libsqlite3-dev xdg-utils fonts-dejavu-core fonts-wine)
 if [ "${1:-}" = --test ]; then
-    packages+=(xvfb xdotool libglib2.0-bin)
+    packages+=(xvfb xdotool libglib2.0-bin sqlite3)
 fi
 missing=()
 for p in "${packages[@]}"; do

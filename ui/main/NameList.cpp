@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QSet>
 #include <algorithm>
 
 NameList::NameList(QString fileName, QListWidget* listBox, QComboBox* selector, FieldBinder& binder)
@@ -80,6 +81,46 @@ void NameList::rewrite()
     NameListFile::write(m_fileName, names);
     fillListBox();
     fillSelector();
+}
+
+QStringList NameList::missing(const QStringList& names)
+{
+    loadListBoxIfNeeded();
+    QSet<QString> held;
+    for (int i = 0; i < m_listBox->count(); ++i)
+        held.insert(m_listBox->item(i)->text());
+    QStringList result;
+    for (const QString& name : names)
+        if (!held.contains(name)) {
+            held.insert(name);
+            result << name;
+        }
+    return result;
+}
+
+void NameList::addAll(const QStringList& names)
+{
+    const QStringList added = missing(names);
+    if (added.isEmpty())
+        return;
+    // after the names held that collate equal, as add() puts one
+    QStringList all;
+    for (int i = 0; i < m_listBox->count(); ++i)
+        all << m_listBox->item(i)->text();
+    all << added;
+    m_listBox->clear();
+    m_listBox->addItems(sorted(all));
+    rewrite();
+}
+
+void NameList::removeAll(const QStringList& names)
+{
+    loadListBoxIfNeeded();
+    const QSet<QString> gone(names.begin(), names.end());
+    for (int i = m_listBox->count() - 1; i >= 0; --i)
+        if (gone.contains(m_listBox->item(i)->text()))
+            delete m_listBox->takeItem(i);
+    rewrite();
 }
 
 QString NameList::capitalized(QString text)

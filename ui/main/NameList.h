@@ -32,6 +32,14 @@ public:
     // A missing file counts as an empty list; one that cannot be read is an error, and nothing
     // is written.
 
+    // Many names at once, for records brought in from elsewhere: the names among `names` that
+    // the list does not hold (exactly as written, each once); adding names the list does not
+    // hold, and taking them out again, each with one write of the file. As add(), these first
+    // fill a list box that its file did not fill in this run.
+    QStringList missing(const QStringList& names);
+    void addAll(const QStringList& names);
+    void removeAll(const QStringList& names);
+
     // Capitalises the first letter of every word: a-z only, at the start or after a blank.
     static QString capitalized(QString text);
 

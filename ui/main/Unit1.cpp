@@ -4,6 +4,7 @@
 #include "data/RecordStore.h"
 #include "ui/common/Widgets.h"
 #include "ui/info/InfoWindows.h"
+#include "ui/main/CsvExchange.h"
 #include "ui/main/FieldBinder.h"
 #include "ui/main/Guard.h"
 #include "ui/main/InsertScreen.h"
@@ -56,6 +57,10 @@ TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exe
     FrmInsCat->offerIn(FrmIns->selector(Field::Categoria), *DataSource1);
     FrmIndDest->offerIn(FrmIns->selector(Field::Destinatario), *DataSource1);
     connectScreens();
+    auto* exchange = new CsvExchange(ClientDataSet1, m_desktop, FrmInsCat->names(),
+                                     FrmIndDest->names(), english, this);
+    connect(GroupBox1, &ViewScreen::exportRequested, exchange, &CsvExchange::exportRecords);
+    connect(GroupBox1, &ViewScreen::importRequested, exchange, &CsvExchange::importRecords);
     resize(978, 586 + menuBar()->sizeHint().height());
 
     // The binding of the mirror: it follows every change of the flag and reports it as its

@@ -1,0 +1,311 @@
+#include "data/CsvImport.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+
+namespace {
+
+using Bytes = const unsigned char*;
+
+// Bytes that end a value not in quotes (a quote there is an error).
+constexpr std::array<bool, 256> EndsValue = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {',', '"', '\r', '\n'})
+        table[c] = true;
+    return table;
+}();
+
+bool continuation(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+bool validUtf8(QByteArrayView text)
+{
+    auto p = reinterpret_cast<Bytes>(text.data());
+    const auto end = p + text.size();
+    while (p < end) {
+        // most text is ASCII: eight bytes at a time while it is
+        while (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const unsigned char c = *p;
+        const ptrdiff_t left = end - p;
+        if (c < 0x80) {
+            ++p;
+        } else if (c < 0xC2) {
+            return false;
+        } else if (c < 0xE0) {
+            if (left < 2 || !continuation(p[1]))
+                return false;
+            p += 2;
+        } else if (c < 0xF0) {
+            if (left < 3 || !continuation(p[1]) || !continuation(p[2]) ||
+                (c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0))
+                return false;
+            p += 3;
+        } else if (c < 0xF5) {
+            if (left < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3]) ||
+                (c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90))
+                return false;
+            p += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Length in UTF-16 code units (a QString's size) of valid UTF-8.
+qsizetype utf16Length(QByteArrayView text)
+{
+    qsizetype units = 0;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        units += continuation(c) ? 0 : (c >= 0xF0 ? 2 : 1);
+    }
+    return units;
+}
+
+// The first `width` UTF-16 code units of valid UTF-8, never half a character.
+QByteArrayView cutTo(QByteArrayView text, qsizetype width)
+{
+    if (text.size() <= width) // no character is less than a byte
+        return text;
+    qsizetype units = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        const int bytes = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        const int size = bytes == 4 ? 2 : 1;
+        if (units + size > width)
+            break;
+        units += size;
+        at += bytes;
+    }
+    return text.first(at);
+}
+
+// A value as a field takes it from the insert screen: cut to the width, trailing blanks removed.
+QByteArrayView fieldBytes(Field f, QByteArrayView value)
+{
+    if (const int width = fieldInfo(f).width; width > 0)
+        value = cutTo(value, width);
+    while (!value.isEmpty() && value.back() == ' ')
+        value.chop(1);
+    return value;
+}
+
+} // namespace
+
+struct CsvImport::Parser {
+    CsvImport& owner;
+    Bytes begin;
+    Bytes p;
+    Bytes end;
+    qint64 line = 1;
+    std::vector<QByteArrayView> values; // of the line being read
+
+    Status fail(Problem problem, qint64 at, QString detail = {}, int found = 0, int expected = 0)
+    {
+        owner.m_error = {problem, at, std::move(detail), found, expected};
+        return Status::Failed;
+    }
+    bool atLineEnd() const { return p == end || *p == '\r' || *p == '\n'; }
+    void skipLineEnd()
+    {
+        if (p == end)
+            return;
+        if (*p == '\r' && p + 1 < end && p[1] == '\n')
+            ++p;
+        ++p;
+        ++line;
+    }
+    // Line ends inside a quoted value, for the line numbers of the records after it.
+    void countLines(Bytes from, Bytes to)
+    {
+        for (Bytes q = from; q < to; ++q)
+            if (*q == '\n' || (*q == '\r' && (q + 1 == to || q[1] != '\n')))
+                ++line;
+    }
+
+    // Reads the values of one line (a quoted value may span several) and its line end.
+    Status readLine(qint64 startLine)
+    {
+        values.clear();
+        for (;;) {
+            QByteArrayView value;
+            if (p < end && *p == '"') {
+                if (const Status s = readQuoted(value, startLine); s != Status::Read)
+                    return s;
+            } else {
+                const Bytes from = p;
+                while (p < end && !EndsValue[*p])
+                    ++p;
+                if (p < end && *p == '"')
+                    return fail(Problem::QuoteInValue, startLine);
+                value = QByteArrayView(from, p - from);
+            }
+            values.push_back(value);
+            if (p < end && *p == ',') {
+                ++p;
+                continue;
+            }
+            skipLineEnd();
+            return Status::Read;
+        }
+    }
+
+    Status readQuoted(QByteArrayView& value, qint64 startLine)
+    {
+        const Bytes from = ++p;
+        bool doubled = false;
+        for (;;) {
+            const auto* quote = static_cast<Bytes>(std::memchr(p, '"', size_t(end - p)));
+            if (!quote)
+                return fail(Problem::UnclosedQuote, startLine);
+            if (quote + 1 < end && quote[1] == '"') {
+                doubled = true;
+                p = quote + 2;
+                continue;
+            }
+            countLines(from, quote);
+            value = QByteArrayView(from, quote - from);
+            p = quote + 1;
+            break;
+        }
+        if (!atLineEnd() && *p != ',')
+            return fail(Problem::TextAfterQuote, startLine);
+        if (doubled) {
+            QByteArray single;
+            single.reserve(value.size());
+            for (qsizetype i = 0; i < value.size(); ++i) {
+                single.append(value[i]);
+                if (value[i] == '"')
+                    ++i; // its twin
+            }
+            owner.m_unquoted.push_back(std::move(single));
+            value = owner.m_unquoted.back();
+        }
+        return Status::Read;
+    }
+
+    Status run(const Progress& progress)
+    {
+        // Lines between two reports of progress.
+        constexpr size_t Step = 4096;
+        static constexpr char Bom[] = "\xEF\xBB\xBF";
+        if (end - p >= 3 && std::memcmp(p, Bom, 3) == 0)
+            p += 3;
+        if (atLineEnd())
+            return fail(Problem::NoHeader, 1);
+        std::array<int, FieldCount> columnOf{}; // the field of each column
+        int columns = 0;
+        if (const Status s = readLine(1); s != Status::Read)
+            return s;
+        for (QByteArrayView name : values) {
+            if (!validUtf8(name))
+                return fail(Problem::InvalidUtf8, 1);
+            const QString text = QString::fromUtf8(name).trimmed();
+            const auto* field = std::find_if(Fields.begin(), Fields.end(), [&](const FieldInfo& f) {
+                return text.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0;
+            });
+            if (field == Fields.end())
+                return fail(Problem::UnknownColumn, 1, text);
+            const int index = int(field - Fields.begin());
+            if (std::find(columnOf.begin(), columnOf.begin() + columns, index) !=
+                columnOf.begin() + columns)
+                return fail(Problem::RepeatedColumn, 1, text);
+            columnOf[size_t(columns++)] = index;
+        }
+
+        std::vector<RecordStore::Utf8Record>& records = owner.m_records;
+        records.reserve(size_t(end - p) / 128);
+        for (size_t lines = 0; p < end; ++lines) {
+            if (lines % Step == 0 && !goOn(progress, p - begin, end - begin))
+                return Status::Cancelled;
+            if (atLineEnd()) { // a blank line
+                skipLineEnd();
+                continue;
+            }
+            const qint64 at = line;
+            if (const Status s = readLine(at); s != Status::Read)
+                return s;
+            if (values.size() != size_t(columns))
+                return fail(Problem::WrongValueCount, at, {},
+                            int(std::min<size_t>(values.size(), INT_MAX)), columns);
+            RecordStore::Utf8Record record{};
+            for (int c = 0; c < columns; ++c) {
+                if (!validUtf8(values[size_t(c)]))
+                    return fail(Problem::InvalidUtf8, at);
+                const Field f = Field(columnOf[size_t(c)]);
+                record[size_t(columnOf[size_t(c)])] = fieldBytes(f, values[size_t(c)]);
+            }
+            if (record[fieldIndex(Field::Categoria)].isEmpty())
+                return fail(Problem::EmptyCategory, at);
+            if (record[fieldIndex(Field::Destinatario)].isEmpty())
+                return fail(Problem::EmptyAddressee, at);
+            if (record[fieldIndex(Field::File)].isEmpty())
+                return fail(Problem::EmptyFile, at);
+            const QByteArrayView note = record[fieldIndex(Field::Note)];
+            if (note.size() > NoteMaxChars && utf16Length(note) > NoteMaxChars)
+                return fail(Problem::NoteTooLong, at);
+            records.push_back(record);
+        }
+        return goOn(progress, end - begin, end - begin) ? Status::Read : Status::Cancelled;
+    }
+};
+
+CsvImport::Status CsvImport::read(const QString& path, const Progress& progress)
+{
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        m_error = {Problem::CannotRead, 0, m_file.errorString(), 0, 0};
+        return Status::Failed;
+    }
+    const qint64 size = m_file.size();
+    // Mapped, the file is read where it lies in the system's cache, not copied.
+    if (const uchar* mapped = size > 0 ? m_file.map(0, size) : nullptr)
+        return parse(QByteArrayView(mapped, size), progress);
+    m_bytes = m_file.readAll();
+    if (m_file.error() != QFileDevice::NoError) {
+        m_error = {Problem::CannotRead, 0, m_file.errorString(), 0, 0};
+        return Status::Failed;
+    }
+    return parse(m_bytes, progress);
+}
+
+CsvImport::Status CsvImport::parse(QByteArrayView bytes, const Progress& progress)
+{
+    m_records.clear();
+    m_error = {};
+    const auto begin = reinterpret_cast<Bytes>(bytes.data());
+    Parser parser{*this, begin, begin, begin + bytes.size(), 1, {}};
+    const Status status = parser.run(progress);
+    if (status != Status::Read)
+        m_records.clear();
+    return status;
+}
+
+QStringList CsvImport::distinct(Field f) const
+{
+    QStringList names;
+    std::unordered_set<std::string_view> seen;
+    for (const RecordStore::Utf8Record& r : m_records) {
+        const QByteArrayView v = r[fieldIndex(f)];
+        if (!v.isEmpty() && seen.emplace(v.data(), size_t(v.size())).second)
+            names << QString::fromUtf8(v);
+    }
+    return names;
+}

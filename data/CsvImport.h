@@ -1,0 +1,72 @@
+#pragma once
+
+#include "data/Fields.h"
+#include "data/Progress.h"
+#include "data/RecordStore.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+// Reads records from a file of comma-separated values in the form CsvExport writes (a UTF-8
+// byte-order mark is skipped; lines may also end in LF or CR alone; blank lines are skipped) and
+// checks every one as a record typed on the insert screen is checked. The first line names the
+// columns, in any order and case; a field without a column is empty. Values are made as a typed
+// record's are (cut to the field's width, trailing blanks removed) and kept byte for byte
+// otherwise, line breaks in notes included.
+class CsvImport final {
+    Q_DISABLE_COPY_MOVE(CsvImport)
+
+public:
+    enum class Status { Read, Cancelled, Failed };
+    enum class Problem {
+        None,
+        CannotRead,      // detail: the system's reason
+        NoHeader,        // the file is empty, or its first line names nothing
+        UnknownColumn,   // detail: the name
+        RepeatedColumn,  // detail: the name
+        InvalidUtf8,     //
+        UnclosedQuote,   // a quoted value runs to the end of the file
+        TextAfterQuote,  // a closing quote followed by something else than a comma or line end
+        QuoteInValue,    // a quote inside a value that is not in quotes
+        WrongValueCount, // found, expected
+        EmptyCategory,   //
+        EmptyAddressee,  //
+        EmptyFile,       //
+        NoteTooLong,     // longer than NoteMaxChars
+    };
+    struct Error {
+        Problem problem = Problem::None;
+        qint64 line = 0; // where the record (or the header) begins, from 1
+        QString detail;
+        int found = 0;
+        int expected = 0;
+    };
+
+    CsvImport() = default;
+
+    // Reads and checks the whole file; stops at the first record that fails. `progress`
+    // counts bytes.
+    Status read(const QString& path, const Progress& progress = {});
+    // Reads and checks bytes already in memory, as read() does a file; the records then point
+    // into `bytes`, which must outlive them.
+    Status parse(QByteArrayView bytes, const Progress& progress = {});
+
+    const Error& error() const { return m_error; }
+    // The records read, in the file's order; valid as long as this lives.
+    const std::vector<RecordStore::Utf8Record>& records() const { return m_records; }
+    // The distinct values of a field among the records, in the order they first appear.
+    QStringList distinct(Field f) const;
+
+private:
+    struct Parser;
+
+    QFile m_file;
+    QByteArray m_bytes;                // the file's bytes, when it could not be mapped
+    std::deque<QByteArray> m_unquoted; // values whose doubled quotes were made single
+    std::vector<RecordStore::Utf8Record> m_records;
+    Error m_error;
+};
