@@ -15,6 +15,9 @@ bool RecordStore::addRecords(const std::vector<Utf8Record>& records, const Progr
             return false;
     } else if (!goOn(progress, count, count)) {
         return false;
+    } else {
+        for (qint64& id : rowIds)
+            id = ++m_memoryRowId;
     }
 
     // One sort of the whole table instead of a search and an insertion per record: the sort is

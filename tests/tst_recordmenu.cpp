@@ -282,6 +282,25 @@ private slots:
         QCOMPARE(shownCategories(s), (QStringList{"Lavoro", "Lavoro", "Musica"}));
     }
 
+    void theRecordsInViewGoOutAndComeInThroughTheMenu()
+    {
+        Session s("Lavoro\r\nMare\r\nMusica\r\n", "Bianchi\r\nRossi\r\nVerdi\r\n");
+        openView(s);
+        s.click("Button1");
+        QTest::keyClicks(s.get<QLineEdit>("FindBox"), "spiaggia");
+        s.store().waitForFind();
+        const QString csv = s.workDir.filePath("out.csv");
+        s.desktop.saveAnswers.enqueue(csv);
+        choose(rightClick(s, 0), "ExportAction");
+        QCOMPARE(readBytes(csv), "Categoria,Destinatario,Oggetto,Note,File\r\n"
+                                 "Mare,Verdi,spiaggia,,/sea/c.jpg\r\n");
+        s.desktop.fileAnswers.enqueue(csv);
+        s.desktop.confirmAnswers.enqueue(true);
+        choose(rightClick(s, 0), "ImportAction");
+        QCOMPARE(readCatalogue(s.db()).size(), 4);
+        QCOMPARE(readCatalogue(s.db()).value(3), catalogue[2]);
+    }
+
     void aDroppedFileIsChosen_data()
     {
         QTest::addColumn<bool>("english");

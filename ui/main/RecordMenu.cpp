@@ -1,6 +1,7 @@
 #include "ui/main/RecordMenu.h"
 
 #include "data/RecordStore.h"
+#include "ui/main/FileMarks.h"
 #include "ui/main/Guard.h"
 
 #include <QClipboard>
@@ -27,23 +28,19 @@ QString nearestFolder(const QString& path)
 
 } // namespace
 
-RecordMenu::RecordMenu(RecordStore& store, Desktop& desktop, QString exeDir, Text text,
-                       QWidget* grid)
+RecordMenu::RecordMenu(RecordStore& store, Desktop& desktop, QString exeDir, FileMarks& marks,
+                       Text text, QWidget* grid)
     : QObject(grid), m_store(store), m_desktop(desktop), m_exeDir(std::move(exeDir)),
-      m_text(std::move(text)), m_grid(grid), m_knownToExist([](const QString&) { return false; })
+      m_marks(marks), m_text(std::move(text)), m_grid(grid)
 {
     setObjectName(QStringLiteral("RecordMenu"));
 }
 
-QString RecordMenu::absolutePath(const QString& stored) const
-{
-    return QDir::isRelativePath(stored) ? QDir(m_exeDir).filePath(stored) : stored;
-}
-
 QString RecordMenu::currentFile() const
 {
-    return m_store.hasCurrent() && !m_store.isPending() ? m_store.currentValue(Field::File)
-                                                        : QString();
+    return m_store.hasCurrent() && !m_store.isPending()
+               ? m_marks.absolutePath(m_store.currentValue(Field::File))
+               : QString();
 }
 
 void RecordMenu::popup(QPoint globalPos)
@@ -51,40 +48,35 @@ void RecordMenu::popup(QPoint globalPos)
     auto* menu = new QMenu(m_grid);
     menu->setObjectName(QStringLiteral("RecordMenuPopup"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto item = [&](const char* name, Messages::Id id, auto handler, bool enabled) {
+    const auto item = [&](const char* name, Messages::Id id, void (RecordMenu::*handler)(),
+                          bool enabled) {
         QAction* a = menu->addAction(m_text(id));
         a->setObjectName(QString::fromLatin1(name));
         a->setEnabled(enabled);
-        connectGuarded(a, &QAction::triggered, this, m_desktop, [this, handler] { handler(); });
+        connectGuarded(a, &QAction::triggered, this, m_desktop,
+                       [this, handler] { (this->*handler)(); });
     };
     const bool record = m_store.hasCurrent() && !m_store.isPending();
     const QString file = currentFile();
-    const bool hasFile = !file.trimmed().isEmpty();
-    item(
-        "OpenFileAction", Messages::Id::MenuOpenFile, [this] { emit openFileRequested(); }, record);
-    item(
-        "OpenFolderAction", Messages::Id::MenuOpenFolder, [this] { openFolder(); }, hasFile);
-    item(
-        "CopyPathAction", Messages::Id::MenuCopyPath, [this] { copyPath(); }, hasFile);
+    const bool hasFile = !file.isEmpty();
+    const bool missing = hasFile && m_marks.probe().state(file) != FileProbe::State::Exists;
+    using M = Messages::Id;
+    item("OpenFileAction", M::MenuOpenFile, &RecordMenu::openFileRequested, record);
+    item("OpenFolderAction", M::MenuOpenFolder, &RecordMenu::openFolder, hasFile);
+    item("CopyPathAction", M::MenuCopyPath, &RecordMenu::copyPath, hasFile);
     menu->addSeparator();
-    item(
-        "LocateAction", Messages::Id::MenuLocate, [this] { locate(); }, record);
-    item(
-        "ReplaceFolderAction", Messages::Id::MenuReplaceFolder, [this] { replaceFolder(); },
-        hasFile && !m_knownToExist(absolutePath(file)));
-    item(
-        "EditAction", Messages::Id::MenuEdit, [this] { emit editRequested(); }, record);
+    item("LocateAction", M::MenuLocate, &RecordMenu::locate, record);
+    item("ReplaceFolderAction", M::MenuReplaceFolder, &RecordMenu::replaceFolder, missing);
+    item("EditAction", M::MenuEdit, &RecordMenu::editRequested, record);
     menu->addSeparator();
-    item(
-        "ExportAction", Messages::Id::MenuExport, [this] { emit exportRequested(); }, true);
-    item(
-        "ImportAction", Messages::Id::MenuImport, [this] { emit importRequested(); }, true);
+    item("ExportAction", M::MenuExport, &RecordMenu::exportRequested, true);
+    item("ImportAction", M::MenuImport, &RecordMenu::importRequested, true);
     menu->popup(globalPos);
 }
 
 void RecordMenu::openFolder()
 {
-    const QString folder = nearestFolder(absolutePath(currentFile()));
+    const QString folder = nearestFolder(currentFile());
     // the folder itself goes to the opener, which shows it in the file manager
     if (folder.isEmpty() || !m_desktop.openPath(folder))
         throw AppError(m_text(Messages::Id::FileNotOpened));
@@ -92,13 +84,13 @@ void RecordMenu::openFolder()
 
 void RecordMenu::copyPath()
 {
-    QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(absolutePath(currentFile())));
+    QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(currentFile()));
 }
 
 void RecordMenu::locate()
 {
     const int row = m_store.currentRow();
-    const QString old = absolutePath(currentFile());
+    const QString old = currentFile();
     const QString folder = nearestFolder(old);
     const QString start =
         folder.isEmpty() ? QString() : QDir(folder).filePath(QFileInfo(old).fileName());
@@ -111,9 +103,10 @@ void RecordMenu::locate()
 
 void RecordMenu::replaceFolder()
 {
-    const QString old = currentFile();
+    // the record's path as it stands: the move is made on what the records hold
+    const QString old = m_store.currentValue(Field::File);
     const std::optional<QString> chosen =
-        m_desktop.folderName(m_grid->window(), nearestFolder(absolutePath(old)));
+        m_desktop.folderName(m_grid->window(), nearestFolder(currentFile()));
     if (!chosen)
         return;
     const RecordStore::FolderMove move = RecordStore::proposeMove(old, *chosen);

@@ -7,6 +7,7 @@
 #include <functional>
 
 class Desktop;
+class FileMarks;
 class QWidget;
 class RecordStore;
 
@@ -19,18 +20,13 @@ class RecordMenu final : public QObject {
 
 public:
     using Text = std::function<QString(Messages::Id)>;
-    // A relative path in a record is taken from `exeDir`, the catalogue's folder.
-    RecordMenu(RecordStore& store, Desktop& desktop, QString exeDir, Text text, QWidget* grid);
+    // A relative path in a record is taken from `exeDir`, the catalogue's folder, as `marks`
+    // does, which also tells which files are known to exist.
+    RecordMenu(RecordStore& store, Desktop& desktop, QString exeDir, FileMarks& marks, Text text,
+               QWidget* grid);
 
     // Shows the menu at `globalPos` (it is deleted when closed).
     void popup(QPoint globalPos);
-    // Tells whether a file is known to exist; "Replace folder…" is for files that do not.
-    void setKnownToExist(std::function<bool(const QString&)> known)
-    {
-        m_knownToExist = std::move(known);
-    }
-    // The path a record's file is opened at.
-    QString absolutePath(const QString& stored) const;
 
 signals:
     void openFileRequested();
@@ -41,6 +37,7 @@ signals:
     void filesChanged();
 
 private:
+    // The current record's file, as it is opened; empty when it names none.
     QString currentFile() const;
     void openFolder();
     void copyPath();
@@ -50,7 +47,7 @@ private:
     RecordStore& m_store;
     Desktop& m_desktop;
     QString m_exeDir;
+    FileMarks& m_marks;
     Text m_text;
     QWidget* m_grid;
-    std::function<bool(const QString&)> m_knownToExist;
 };

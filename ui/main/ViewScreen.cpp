@@ -209,10 +209,8 @@ void ViewScreen::setUpFind()
 void ViewScreen::setUpMenu()
 {
     m_menu = new RecordMenu(
-        m_store, desktop(), m_exeDir, [this](Messages::Id id) { return text(id); }, DBGrid1);
-    m_menu->setKnownToExist([this](const QString& path) {
-        return m_marks->probe().state(path) == FileProbe::State::Exists;
-    });
+        m_store, desktop(), m_exeDir, *m_marks, [this](Messages::Id id) { return text(id); },
+        DBGrid1);
     on(m_menu, &RecordMenu::openFileRequested, [this] { Button13Click(); });
     connect(m_menu, &RecordMenu::editRequested, this, &ViewScreen::editRequested);
     connect(m_menu, &RecordMenu::exportRequested, this, &ViewScreen::exportRequested);
@@ -358,9 +356,6 @@ void ViewScreen::Button13Click()
     // The path goes to the opener as it stands, as one file name: nothing in it is run. A
     // relative one (only a file from another program holds one) is taken from the catalogue's
     // folder, which travels with it, not from wherever the program was started.
-    QString path = DBEdit6->text();
-    if (QDir::isRelativePath(path))
-        path = QDir(m_exeDir).filePath(path);
-    if (!desktop().openPath(path))
+    if (!desktop().openPath(m_marks->absolutePath(DBEdit6->text())))
         throw AppError(text(Messages::Id::FileNotOpened));
 }
