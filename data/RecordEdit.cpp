@@ -162,6 +162,8 @@ RecordStore::MoveCount RecordStore::countMove(const FolderMove& move, const QStr
 {
     const QByteArray from = move.from.toUtf8();
     const QDir base(baseDir);
+    // no file is found in a folder that is not there
+    const bool look = QFileInfo(base.absoluteFilePath(move.to)).isDir();
     Presence presence;
     MoveCount count;
     for (const std::vector<Row>& block : m_rows.blocks())
@@ -170,6 +172,8 @@ RecordStore::MoveCount RecordStore::countMove(const FolderMove& move, const QStr
             if (!isUnder(path, from))
                 continue;
             ++count.records;
+            if (!look)
+                continue;
             const QString moved = move.to + QString::fromUtf8(path.sliced(from.size()));
             if (presence.exists(QDir::cleanPath(base.absoluteFilePath(moved))))
                 ++count.found;
@@ -184,39 +188,38 @@ int RecordStore::moveFolder(const FolderMove& move)
     const QByteArray to = move.to.toUtf8();
     if (from == to)
         return 0;
-    struct Change {
-        quint32 row;
-        qint64 rowId;
-        QByteArray file;
-    };
-    std::vector<Change> changes;
+    std::vector<quint32> moved;
     quint32 ri = 0;
     for (const std::vector<Row>& block : m_rows.blocks())
         for (const Row& row : block) {
-            const QByteArrayView path = restPart(row.rest, 2);
-            if (isUnder(path, from))
-                changes.push_back({ri, row.rowId, to + path.sliced(from.size()).toByteArray()});
+            if (isUnder(restPart(row.rest, 2), from))
+                moved.push_back(ri);
             ++ri;
         }
-    if (changes.empty())
+    if (moved.empty())
         return 0;
-    if (StoreFile* f = file()) {
-        std::vector<std::pair<qint64, QByteArray>> values;
-        values.reserve(changes.size());
-        for (const Change& c : changes)
-            values.emplace_back(c.rowId, c.file);
-        // in the file's order: the pages are visited once each
-        std::sort(values.begin(), values.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        f->setColumn(fieldIndex(Field::File), values);
-    }
-    for (const Change& c : changes) {
-        Row& row = m_rows[c.row];
+    const auto movedPath = [&](QByteArrayView path) {
+        QByteArray result;
+        result.reserve(to.size() + path.size() - from.size());
+        result.append(to).append(path.sliced(from.size()));
+        return result;
+    };
+    if (StoreFile* f = file())
+        f->mapColumn(
+            fieldIndex(Field::File),
+            [&](QByteArrayView path) -> std::optional<QByteArray> {
+                if (!isUnder(path, from))
+                    return std::nullopt;
+                return movedPath(path);
+            },
+            qint64(moved.size()));
+    for (quint32 r : moved) {
+        Row& row = m_rows[r];
         row = makeRow(row.category, row.addressee, restPart(row.rest, 0), restPart(row.rest, 1),
-                      c.file, row.rowId);
+                      movedPath(restPart(row.rest, 2)), row.rowId);
     }
     emit rowsChanged();
     emit currentChanged();
     refreshFind();
-    return int(changes.size());
+    return int(moved.size());
 }

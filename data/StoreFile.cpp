@@ -277,6 +277,32 @@ qint64 StoreFile::Rows::integer(int column) const
 
 // ---- changes ----
 
+namespace {
+
+// A value mapped by the StoreFile::ValueMap a function of the connection carries.
+std::optional<QByteArray> mappedValue(sqlite3_context* context, sqlite3_value* arg)
+{
+    const auto& map = *static_cast<const StoreFile::ValueMap*>(sqlite3_user_data(context));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arg));
+    return map(text ? QByteArrayView(text, sqlite3_value_bytes(arg)) : QByteArrayView());
+}
+
+void sqlMapped(sqlite3_context* context, int, sqlite3_value** args)
+{
+    const std::optional<QByteArray> value = mappedValue(context, args[0]);
+    if (!value || value->isEmpty())
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_text(context, value->constData(), int(value->size()), SQLITE_TRANSIENT);
+}
+
+void sqlChanged(sqlite3_context* context, int, sqlite3_value** args)
+{
+    sqlite3_result_int(context, mappedValue(context, args[0]).has_value() ? 1 : 0);
+}
+
+} // namespace
+
 qint64 StoreFile::insert(const std::vector<QByteArrayView>& utf8)
 {
     checkWritable();
@@ -314,31 +340,36 @@ void StoreFile::update(qint64 rowId, const std::vector<QByteArrayView>& utf8)
     runChange(m_update.get());
 }
 
-void StoreFile::setColumn(int column, const std::vector<std::pair<qint64, QByteArray>>& values)
+void StoreFile::mapColumn(int column, const ValueMap& map, qint64 expected)
 {
     checkWritable();
-    SqliteStatement set =
-        prepare(("UPDATE " + quoted(m_table.name) + " SET " +
-                 quoted(m_table.columns.at(size_t(column)).name) + " = ? WHERE rowid = ?")
-                    .toUtf8());
+    // One statement over the whole table, SQLite's own scan, with the map as a function of
+    // this connection for as long as it runs.
+    sqlite3* db = m_db.get();
+    const auto setFunctions = [db](void* user) {
+        const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
+        sqlite3_create_function_v2(db, "fasc_mapped", 1, flags, user, user ? sqlMapped : nullptr,
+                                   nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, "fasc_changed", 1, flags, user, user ? sqlChanged : nullptr,
+                                   nullptr, nullptr, nullptr);
+    };
+    setFunctions(const_cast<ValueMap*>(&map));
+    const QString name = quoted(m_table.columns.at(size_t(column)).name);
     try {
-        execOn(m_db.get(), "BEGIN IMMEDIATE");
-        for (const auto& [rowId, value] : values) {
-            const int bound = value.isEmpty() ? sqlite3_bind_null(set.get(), 1)
-                                              : sqlite3_bind_text(set.get(), 1, value.constData(),
-                                                                  int(value.size()), SQLITE_STATIC);
-            if (bound != SQLITE_OK || sqlite3_bind_int64(set.get(), 2, rowId) != SQLITE_OK ||
-                sqlite3_step(set.get()) != SQLITE_DONE)
-                throw AppError(reason());
-            sqlite3_reset(set.get());
-        }
-        execOn(m_db.get(), "COMMIT");
+        execOn(db, "BEGIN IMMEDIATE");
+        execOn(db, QStringLiteral("UPDATE %1 SET %2 = fasc_mapped(%2) WHERE fasc_changed(%2)")
+                       .arg(quoted(m_table.name), name)
+                       .toUtf8());
+        if (sqlite3_changes64(db) != expected)
+            throw AppError(QStringLiteral("It changed while it was being written"));
+        execOn(db, "COMMIT");
     } catch (const AppError& e) {
-        const QString why = e.text();
-        if (!sqlite3_get_autocommit(m_db.get()))
-            sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        failToWrite(why);
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        setFunctions(nullptr);
+        failToWrite(e.text());
     }
+    setFunctions(nullptr);
 }
 
 sqlite3_stmt* StoreFile::insertStatement()

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -75,8 +76,12 @@ public:
     void remove(qint64 rowId);
     // Sets every column of the row with that id (as insert() does).
     void update(qint64 rowId, const std::vector<QByteArrayView>& utf8);
-    // Sets one column of many rows, in one transaction: all of them change or none.
-    void setColumn(int column, const std::vector<std::pair<qint64, QByteArray>>& values);
+    // What a value of a column becomes; nothing for a value that stays as it is.
+    using ValueMap = std::function<std::optional<QByteArray>(QByteArrayView utf8)>;
+    // Changes a column in every row where `map` gives a new value, in one transaction: all of
+    // them change or none. Throws AppError, leaving the file as it was, when it cannot be
+    // written or when the rows changed are not `expected` in number.
+    void mapColumn(int column, const ValueMap& map, qint64 expected);
     // Sets a column of the first row, adding a row when there is none.
     void setFirstRow(int column, qint64 value);
     // Adds `count` rows in one transaction: `row(i)` gives row i's text values, one for each of
