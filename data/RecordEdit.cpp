@@ -107,6 +107,30 @@ void RecordStore::setFile(int row, const QString& path)
     emit currentChanged();
 }
 
+std::optional<RecordStore::RecordRef> RecordStore::currentRecord() const
+{
+    if (m_pending || m_current < 0)
+        return std::nullopt;
+    const Row& row = m_rows[rowIndex(m_current)];
+    return RecordRef{row.category, row.rowId};
+}
+
+bool RecordStore::makeCurrent(const RecordRef& record)
+{
+    const std::optional<quint32> ri = indexOfRow(record.category, record.rowId);
+    if (!ri)
+        return false;
+    size_t place = *ri;
+    if (restricted()) {
+        place = m_visible.placeOf(*ri);
+        if (place >= m_visible.size() || m_visible.row(place) != *ri)
+            return false;
+    }
+    if (int(place) != m_current || m_pending)
+        setCurrentRow(int(place));
+    return true;
+}
+
 void RecordStore::replaceRow(quint32 ri, const std::array<QByteArray, FieldCount>& utf)
 {
     const qint64 rowId = m_rows[ri].rowId;
@@ -129,7 +153,8 @@ std::optional<quint32> RecordStore::indexOfRow(quint32 category, qint64 rowId) c
         else
             high = mid;
     }
-    for (size_t i = low; i < m_rows.size() && m_rows[i].category == category; ++i)
+    for (size_t i = low;
+         i < m_rows.size() && m_categories.compare(m_rows[i].category, category) == 0; ++i)
         if (m_rows[i].rowId == rowId)
             return quint32(i);
     for (size_t i = 0; i < m_rows.size(); ++i)
@@ -145,8 +170,11 @@ RecordStore::FolderMove RecordStore::proposeMove(const QString& oldPath, const Q
     QStringList from = foldersOf(oldPath);
     from.removeLast(); // the file's own name
     QStringList to = foldersOf(newFolder);
-    // keep at least a folder below the root on each side
-    const auto least = [](const QStringList& f) { return f.value(0).isEmpty() ? 2 : 1; };
+    // keep at least a folder below the root ("/", "C:") on each side
+    const auto least = [](const QStringList& f) {
+        const QString first = f.value(0);
+        return first.isEmpty() || first.endsWith(u':') ? 2 : 1;
+    };
     while (from.size() > least(from) && to.size() > least(to) && from.last() == to.last()) {
         from.removeLast();
         to.removeLast();
@@ -199,9 +227,13 @@ int RecordStore::moveFolder(const FolderMove& move)
     if (moved.empty())
         return 0;
     const auto movedPath = [&](QByteArrayView path) {
+        QByteArrayView rest = path.sliced(from.size());
+        // a folder moved to the root of a disk: one separator between them, not two
+        if (to.endsWith('/') && rest.startsWith('/'))
+            rest = rest.sliced(1);
         QByteArray result;
-        result.reserve(to.size() + path.size() - from.size());
-        result.append(to).append(path.sliced(from.size()));
+        result.reserve(to.size() + rest.size());
+        result.append(to).append(rest);
         return result;
     };
     if (StoreFile* f = file())
@@ -219,6 +251,12 @@ int RecordStore::moveFolder(const FolderMove& move)
                       movedPath(restPart(row.rest, 2)), row.rowId);
     }
     emit rowsChanged();
+    if (m_filtered && m_filter && m_filter->field == Field::File) {
+        emit aboutToReset();
+        applyFilter();
+        emit wasReset();
+        m_current = std::min(m_current, count() - 1);
+    }
     emit currentChanged();
     refreshFind();
     return int(moved.size());

@@ -156,6 +156,7 @@ void RecordStore::sortRows(std::vector<Row>& rows)
 void RecordStore::close()
 {
     m_pending.reset();
+    m_editing.reset();
     m_file.reset();
     if (!m_fileName.isEmpty() && !QFileInfo::exists(m_fileName))
         StoreFile::create(m_fileName, catalogueTable());

@@ -67,6 +67,16 @@ public:
     // Gives the record at `row` another file.
     void setFile(int row, const QString& path);
 
+    // A stored record, known by its row in the file: it stays the same record whatever moves
+    // in view meanwhile (a find's result arriving, for one).
+    struct RecordRef {
+        quint32 category;
+        qint64 rowId;
+    };
+    std::optional<RecordRef> currentRecord() const;
+    // Makes that record the current one; false when it is gone or not in view.
+    bool makeCurrent(const RecordRef& record);
+
     // A folder whose records' files moved to another one.
     struct FolderMove {
         QString from;

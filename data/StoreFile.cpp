@@ -287,18 +287,27 @@ std::optional<QByteArray> mappedValue(sqlite3_context* context, sqlite3_value* a
     return map(text ? QByteArrayView(text, sqlite3_value_bytes(arg)) : QByteArrayView());
 }
 
+// No exception may cross SQLite's frames: a failure ends the statement instead.
 void sqlMapped(sqlite3_context* context, int, sqlite3_value** args)
 {
-    const std::optional<QByteArray> value = mappedValue(context, args[0]);
-    if (!value || value->isEmpty())
-        sqlite3_result_null(context);
-    else
-        sqlite3_result_text(context, value->constData(), int(value->size()), SQLITE_TRANSIENT);
+    try {
+        const std::optional<QByteArray> value = mappedValue(context, args[0]);
+        if (!value || value->isEmpty())
+            sqlite3_result_null(context);
+        else
+            sqlite3_result_text(context, value->constData(), int(value->size()), SQLITE_TRANSIENT);
+    } catch (...) {
+        sqlite3_result_error_nomem(context);
+    }
 }
 
 void sqlChanged(sqlite3_context* context, int, sqlite3_value** args)
 {
-    sqlite3_result_int(context, mappedValue(context, args[0]).has_value() ? 1 : 0);
+    try {
+        sqlite3_result_int(context, mappedValue(context, args[0]).has_value() ? 1 : 0);
+    } catch (...) {
+        sqlite3_result_error_nomem(context);
+    }
 }
 
 } // namespace
@@ -338,6 +347,9 @@ void StoreFile::update(qint64 rowId, const std::vector<QByteArrayView>& utf8)
     bindTexts(m_update.get(), utf8);
     sqlite3_bind_int64(m_update.get(), int(utf8.size()) + 1, rowId);
     runChange(m_update.get());
+    // another program may have taken the row away meanwhile
+    if (sqlite3_changes(m_db.get()) != 1)
+        failToWrite(QStringLiteral("The record is no longer in it"));
 }
 
 void StoreFile::mapColumn(int column, const ValueMap& map, qint64 expected)
@@ -363,11 +375,15 @@ void StoreFile::mapColumn(int column, const ValueMap& map, qint64 expected)
         if (sqlite3_changes64(db) != expected)
             throw AppError(QStringLiteral("It changed while it was being written"));
         execOn(db, "COMMIT");
-    } catch (const AppError& e) {
+    } catch (...) {
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         setFunctions(nullptr);
-        failToWrite(e.text());
+        try {
+            throw;
+        } catch (const AppError& e) {
+            failToWrite(e.text());
+        }
     }
     setFunctions(nullptr);
 }

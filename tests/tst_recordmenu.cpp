@@ -170,7 +170,8 @@ private slots:
     void aMovedFolderRelinksItsRecords()
     {
         Session s;
-        const QString root = s.workDir.path();
+        // a folder's name may hold what looks like a place for a number
+        const QString root = s.workDir.path() + "/100%3";
         touch(root + "/new/a.txt");
         touch(root + "/new/sub/b.txt");
         const QStringList before{root + "/old/a.txt", root + "/oldish/c.txt",
@@ -204,6 +205,26 @@ private slots:
         QMenu* menu = rightClick(s, 2);
         QVERIFY(!menu->findChild<QAction*>("ReplaceFolderAction")->isEnabled());
         menu->close();
+    }
+
+    void theMenuActsOnTheRecordItWasOpenedOn()
+    {
+        Session s;
+        openView(s);
+        QMenu* menu = rightClick(s, 2);
+        s.store().setCurrentRow(0); // as a find's result arriving meanwhile does
+        choose(menu, "CopyPathAction");
+        QCOMPARE(QGuiApplication::clipboard()->text(), "/music/a.mp3");
+        QCOMPARE(s.store().currentRow(), 2);
+
+        // gone from view meanwhile: nothing is done to another record
+        menu = rightClick(s, 2);
+        QTest::keyClicks(s.get<QLineEdit>("FindBox"), "spiaggia");
+        s.store().waitForFind();
+        s.desktop.fileAnswers.enqueue("/elsewhere/a.mp3");
+        choose(menu, "LocateAction");
+        QVERIFY(s.desktop.dialogStarts.isEmpty());
+        QCOMPARE(filesOnDisk(s), (QStringList{"/music/a.mp3", "/work/b.pdf", "/sea/c.jpg"}));
     }
 
     void anEditedRecordIsSavedInItsPlace()

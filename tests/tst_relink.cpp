@@ -69,6 +69,10 @@ private slots:
                                        << "/m/docs/x"
                                        << "docs"
                                        << "/m/docs";
+        QTest::newRow("never a drive's root") << "C:/a/b/f.txt"
+                                              << "D:/a/b"
+                                              << "C:/a"
+                                              << "D:/a";
         QTest::newRow("same folder") << "/a/b/f.txt"
                                      << "/a/b"
                                      << "/a"
@@ -118,6 +122,22 @@ private slots:
         QCOMPARE(store.currentRow(), 2);
         QCOMPARE(filesIn(path), expected); // on disk before the store is closed
         QCOMPARE(store.moveFolder(move), 0);
+    }
+
+    void aMoveShowsInTheRecordsInView()
+    {
+        RecordStore store;
+        addRecord(store, record("A", "a", "", "", "/x/old/a.txt"));
+        addRecord(store, record("B", "b", "", "", "/x/other/b.txt"));
+        store.setFilter("[File]='/x/o*'");
+        store.setFiltered(true);
+        QCOMPARE(store.count(), 2);
+        store.setFilter("[File]='/x/old*'");
+        QCOMPARE(store.count(), 1);
+        store.moveFolder({"/x/old", "/"}); // to the root of a disk: one separator
+        QCOMPARE(store.count(), 0);
+        store.setFiltered(false);
+        QCOMPARE(filesOf(store), (QStringList{"/a.txt", "/x/other/b.txt"}));
     }
 
     void aRefusedMoveChangesNothing()
@@ -205,6 +225,24 @@ private slots:
         store.post(); // once the file lets it
         QCOMPARE(store.value(1, Field::Oggetto), "typed");
         QCOMPARE(store.count(), 2);
+    }
+
+    void anEditOfARecordGoneFromTheFileIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Fascicolario.db");
+        writeCatalogue(path, {record("A", "a"), record("B", "b")});
+        RecordStore store;
+        store.open(path);
+        store.setCurrentRow(1);
+        store.edit();
+        store.setPendingValue(Field::Oggetto, "typed");
+        runSql(path, "DELETE FROM records WHERE Categoria = 'B'"); // another program
+        QVERIFY_THROWS_EXCEPTION(AppError, store.post());
+        QVERIFY(store.isEditing());
+        QCOMPARE(store.value(1, Field::Oggetto), "");
+        store.close();
+        QVERIFY(!store.isEditing());
     }
 
     void aLocatedFileReplacesTheOld()

@@ -48,13 +48,18 @@ void RecordMenu::popup(QPoint globalPos)
     auto* menu = new QMenu(m_grid);
     menu->setObjectName(QStringLiteral("RecordMenuPopup"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_record = m_store.currentRecord();
     const auto item = [&](const char* name, Messages::Id id, void (RecordMenu::*handler)(),
                           bool enabled) {
         QAction* a = menu->addAction(m_text(id));
         a->setObjectName(QString::fromLatin1(name));
         a->setEnabled(enabled);
-        connectGuarded(a, &QAction::triggered, this, m_desktop,
-                       [this, handler] { (this->*handler)(); });
+        const bool aboutRecord =
+            handler != &RecordMenu::exportRequested && handler != &RecordMenu::importRequested;
+        connectGuarded(a, &QAction::triggered, this, m_desktop, [this, handler, aboutRecord] {
+            if (!aboutRecord || backToRecord())
+                (this->*handler)();
+        });
     };
     const bool record = m_store.hasCurrent() && !m_store.isPending();
     const QString file = currentFile();
@@ -74,6 +79,11 @@ void RecordMenu::popup(QPoint globalPos)
     menu->popup(globalPos);
 }
 
+bool RecordMenu::backToRecord()
+{
+    return m_record && m_store.makeCurrent(*m_record);
+}
+
 void RecordMenu::openFolder()
 {
     const QString folder = nearestFolder(currentFile());
@@ -89,15 +99,14 @@ void RecordMenu::copyPath()
 
 void RecordMenu::locate()
 {
-    const int row = m_store.currentRow();
     const QString old = currentFile();
     const QString folder = nearestFolder(old);
     const QString start =
         folder.isEmpty() ? QString() : QDir(folder).filePath(QFileInfo(old).fileName());
     const std::optional<QString> chosen = m_desktop.openFileName(m_grid->window(), start);
-    if (!chosen)
+    if (!chosen || !backToRecord())
         return;
-    m_store.setFile(row, *chosen);
+    m_store.setFile(m_store.currentRow(), *chosen);
     emit filesChanged();
 }
 
@@ -113,10 +122,9 @@ void RecordMenu::replaceFolder()
     if (move.from == move.to)
         return;
     const RecordStore::MoveCount count = m_store.countMove(move, m_exeDir);
-    const QString question = m_text(Messages::Id::MoveFolder)
-                                 .arg(move.from, move.to)
-                                 .arg(count.records)
-                                 .arg(count.found);
+    const QString question =
+        m_text(Messages::Id::MoveFolder)
+            .arg(move.from, move.to, QString::number(count.records), QString::number(count.found));
     if (!m_desktop.confirm(question))
         return;
     m_store.moveFolder(move);

@@ -2,14 +2,16 @@
 
 #include "i18n/Messages.h"
 
+#include "data/RecordStore.h"
+
 #include <QObject>
 #include <QPoint>
 #include <functional>
+#include <optional>
 
 class Desktop;
 class FileMarks;
 class QWidget;
-class RecordStore;
 
 // The grid's context menu: what can be done with the current record (open its file or folder,
 // copy its path, find its file again, move a folder's records, edit it) and with the records in
@@ -39,6 +41,9 @@ signals:
 private:
     // The current record's file, as it is opened; empty when it names none.
     QString currentFile() const;
+    // Makes the record the menu was opened on current again, if something moved it meanwhile;
+    // false when it is no longer in view.
+    bool backToRecord();
     void openFolder();
     void copyPath();
     void locate();
@@ -50,4 +55,5 @@ private:
     FileMarks& m_marks;
     Text m_text;
     QWidget* m_grid;
+    std::optional<RecordStore::RecordRef> m_record; // the one the menu was opened on
 };

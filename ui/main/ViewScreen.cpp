@@ -215,6 +215,8 @@ void ViewScreen::setUpMenu()
     connect(m_menu, &RecordMenu::editRequested, this, &ViewScreen::editRequested);
     connect(m_menu, &RecordMenu::exportRequested, this, &ViewScreen::exportRequested);
     connect(m_menu, &RecordMenu::importRequested, this, &ViewScreen::importRequested);
+    // a file found again may be one that was marked missing
+    connect(m_menu, &RecordMenu::filesChanged, this, &ViewScreen::recheckFiles);
     // From the keyboard: the menu key, or Shift+F10, opens it on the current record.
     for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
