@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QThreadPool>
+#include <QTimer>
 
 // What the checks under way share with the probe. It outlives the probe as long as a check
 // holds it, so a check that returns after the probe is gone has somewhere to say so.
@@ -15,6 +16,9 @@ struct FileProbe::Shared {
 namespace {
 // A few checks at once: one hung path leaves the others free for the rest of the screen.
 constexpr int Workers = 4;
+// A check still under way after this long (a local disk answers in far less) is taken for
+// hung: the others get a worker more.
+constexpr int SlowMs = 1000;
 // How long the end waits for ordinary checks to return before it leaves them behind.
 constexpr int EndWaitMs = 100;
 } // namespace
@@ -81,6 +85,12 @@ bool FileProbe::existsOnDisk(const QString& absolutePath)
 void FileProbe::start(const QString& absolutePath)
 {
     m_underWay.insert(absolutePath);
+    QTimer::singleShot(SlowMs, this, [this, absolutePath] {
+        if (m_underWay.contains(absolutePath) && !m_slow.contains(absolutePath)) {
+            m_slow.insert(absolutePath);
+            m_pool->setMaxThreadCount(m_pool->maxThreadCount() + 1);
+        }
+    });
     m_pool->start([shared = m_shared, absolutePath] {
         Check check;
         {
@@ -103,6 +113,8 @@ void FileProbe::start(const QString& absolutePath)
 void FileProbe::finished(const QString& absolutePath, bool found)
 {
     m_underWay.remove(absolutePath);
+    if (m_slow.remove(absolutePath))
+        m_pool->setMaxThreadCount(m_pool->maxThreadCount() - 1);
     if (m_forgottenUnderWay.remove(absolutePath)) {
         emit checked(absolutePath, State::Unknown);
         return;

@@ -11,7 +11,9 @@ class QThreadPool;
 
 // Whether files exist, found out on worker threads of its own and remembered by path, so that a
 // path on an unreachable network share (whose check may not return for minutes) never holds up
-// the thread that asks: it only ever holds one worker. Used from one thread, the one it lives in.
+// the thread that asks: it only ever holds one worker, and a check that takes long gets a worker
+// added in its place, so hung checks never hold up the others. Used from one thread, the one it
+// lives in.
 class FileProbe final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FileProbe)
@@ -53,4 +55,5 @@ private:
     QHash<QString, State> m_known;
     QSet<QString> m_underWay;
     QSet<QString> m_forgottenUnderWay;
+    QSet<QString> m_slow; // checks under way for long, each with a worker added for it
 };

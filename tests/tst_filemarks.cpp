@@ -203,28 +203,32 @@ private slots:
         CountingCheck check;
         auto letGo = qScopeGuard([&] { check.letGo(); });
         Session s;
-        const QList<Record> records{
-            record("A", "", "", "", "/mnt/unreachable/a.pdf"),
-            record("B", "", "", "", "/no/such/b.pdf"),
-            record("C", "", "", "", "/no/such/c.pdf"),
-        };
+        // more hung paths on screen than the probe has workers to begin with
+        QList<Record> records;
+        for (char c = 'a'; c <= 'f'; ++c)
+            records << record(QString(QChar(c)).toUpper(), "", "", "",
+                              QStringLiteral("/mnt/unreachable/%1.pdf").arg(c));
+        records << record("G", "", "", "", "/no/such/g.pdf")
+                << record("H", "", "", "", "/no/such/h.pdf");
         openViewChecking(s, records, check);
 
-        // the other rows get their marks, the hung one none
-        QTRY_VERIFY(lookOf(s, 1).marked() && lookOf(s, 2).marked());
-        QVERIFY(!lookOf(s, 0).marked());
-        QCOMPARE(marksOf(s).fileState(0), FileProbe::State::Unknown);
+        // the other rows get their marks, the hung ones none
+        QTRY_VERIFY_WITH_TIMEOUT(lookOf(s, 6).marked() && lookOf(s, 7).marked(), 10000);
+        for (int row = 0; row < 6; ++row) {
+            QVERIFY(!lookOf(s, row).marked());
+            QCOMPARE(marksOf(s).fileState(row), FileProbe::State::Unknown);
+        }
         // the window goes on taking keys and clicks
-        QTest::keyClicks(s.get<QLineEdit>("FindBox"), "c.pdf");
-        QTRY_COMPARE(shownCategories(s), QStringList{"C"});
+        QTest::keyClicks(s.get<QLineEdit>("FindBox"), "h.pdf");
+        QTRY_COMPARE(shownCategories(s), QStringList{"H"});
         QTRY_VERIFY(lookOf(s, 0).marked());
         s.click("Button1");
         QTest::keyClick(s.get<QLineEdit>("FindBox"), Qt::Key_Escape);
-        QTRY_COMPARE(shownCategories(s), (QStringList{"A", "B", "C"}));
-        // opening the screen again does not send a second check after the hung one
+        QTRY_COMPARE(shownCategories(s).size(), 8);
+        // opening the screen again does not send a second check after a hung one
         s.backToMainPanel();
         s.openViewScreen();
-        QTRY_VERIFY(lookOf(s, 1).marked() && lookOf(s, 2).marked());
+        QTRY_VERIFY_WITH_TIMEOUT(lookOf(s, 6).marked() && lookOf(s, 7).marked(), 10000);
         QCOMPARE(check.asked().count("/mnt/unreachable/a.pdf"), 1);
         // and the window closes without waiting for it
         QVERIFY(s.stop());
