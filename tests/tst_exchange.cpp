@@ -257,6 +257,36 @@ private slots:
         QCOMPARE(Snapshot::of(s), before);
     }
 
+    void aFileChangedWhileTheQuestionIsUpIsAddedAsItWasRead_data()
+    {
+        QTest::addColumn<QByteArray>("changedTo");
+        QTest::newRow("emptied") << QByteArray();
+        QTest::newRow("written over") << Header + "Altro,Altri,,,/x\r\n";
+    }
+    void aFileChangedWhileTheQuestionIsUpIsAddedAsItWasRead()
+    {
+        QFETCH(QByteArray, changedTo);
+        Session s;
+        s.start();
+        const QString csv = s.workDir.filePath("in.csv");
+        // more than a page, so that an emptied file takes away memory the records could use
+        const QString note(20000, u'n');
+        writeBytes(csv,
+                   Header + "Lavoro,Rossi,,,/a\r\nMusica,Bianchi,," + note.toUtf8() + ",/b\r\n");
+        s.desktop.whileShown = [&] {
+            QFile file(csv);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(0));
+            file.write(changedTo);
+        };
+
+        importFrom(s, csv);
+
+        QCOMPARE(readCatalogue(s.db()),
+                 QList<Record>({record("Lavoro", "Rossi", "", "", "/a"),
+                                record("Musica", "Bianchi", "", note, "/b")}));
+    }
+
     void aNoteOfExactlyTheLongestLengthIsTaken()
     {
         Session s;
