@@ -29,6 +29,15 @@ double shell(const QString& program, const QString& file, const QStringList& com
     return elapsed;
 }
 
+// A path as an argument of the shell's dot commands, which split at blanks: in double quotes,
+// where the shell reads backslash escapes.
+QString shellArgument(const QString& path)
+{
+    QString escaped = path;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    return u'"' + escaped + u'"';
+}
+
 } // namespace
 
 CsvFigures measureCsv(const QString& path, int reps)
@@ -56,7 +65,7 @@ CsvFigures measureCsv(const QString& path, int reps)
     f.sqliteExport = medianOf(reps, [&] {
         return shell(program, path,
                      {QStringLiteral(".headers on"), QStringLiteral(".mode csv"),
-                      QStringLiteral(".once ") + shellCsv,
+                      QStringLiteral(".once ") + shellArgument(shellCsv),
                       QStringLiteral("SELECT * FROM records")});
     });
 
@@ -72,8 +81,9 @@ CsvFigures measureCsv(const QString& path, int reps)
     });
     f.sqliteImport = medianOf(reps, [&] {
         QTemporaryDir into;
-        return shell(program, into.filePath(QStringLiteral("shell.db")),
-                     {QStringLiteral(".import --csv ") + csv + QStringLiteral(" t")});
+        return shell(
+            program, into.filePath(QStringLiteral("shell.db")),
+            {QStringLiteral(".import --csv ") + shellArgument(csv) + QStringLiteral(" t")});
     });
     f.measured = true;
     return f;

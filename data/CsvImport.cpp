@@ -1,5 +1,6 @@
 #include "data/CsvImport.h"
 
+#include <QFile>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -95,6 +96,16 @@ QByteArrayView cutTo(QByteArrayView text, qsizetype width)
         at += bytes;
     }
     return text.first(at);
+}
+
+// Whether text holds a control character (below U+0020, or DEL): a line break in a name would
+// make two names of one in the one-name-per-line lists, and a NUL would end them.
+bool hasControl(QByteArrayView text)
+{
+    return std::any_of(text.begin(), text.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c < 0x20 || c == 0x7F;
+    });
 }
 
 // A value as a field takes it from the insert screen: cut to the width, trailing blanks removed.
@@ -252,6 +263,13 @@ struct CsvImport::Parser {
                 const Field f = Field(columnOf[size_t(c)]);
                 record[size_t(columnOf[size_t(c)])] = fieldBytes(f, values[size_t(c)]);
             }
+            for (const Field f :
+                 {Field::Categoria, Field::Destinatario, Field::Oggetto, Field::File})
+                if (hasControl(record[fieldIndex(f)])) {
+                    fail(Problem::ControlInValue, at);
+                    owner.m_error.field = f;
+                    return Status::Failed;
+                }
             if (record[fieldIndex(Field::Categoria)].isEmpty())
                 return fail(Problem::EmptyCategory, at);
             if (record[fieldIndex(Field::Destinatario)].isEmpty())
@@ -269,18 +287,17 @@ struct CsvImport::Parser {
 
 CsvImport::Status CsvImport::read(const QString& path, const Progress& progress)
 {
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly)) {
-        m_error = {Problem::CannotRead, 0, m_file.errorString(), 0, 0};
+    // Read whole, not mapped: the records point into these bytes while dialogs run the event
+    // loop, and another program may shorten or remove the file meanwhile.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = {Problem::CannotRead, 0, file.errorString(), 0, 0};
         return Status::Failed;
     }
-    const qint64 size = m_file.size();
-    // Mapped, the file is read where it lies in the system's cache, not copied.
-    if (const uchar* mapped = size > 0 ? m_file.map(0, size) : nullptr)
-        return parse(QByteArrayView(mapped, size), progress);
-    m_bytes = m_file.readAll();
-    if (m_file.error() != QFileDevice::NoError) {
-        m_error = {Problem::CannotRead, 0, m_file.errorString(), 0, 0};
+    m_bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_bytes.clear();
+        m_error = {Problem::CannotRead, 0, file.errorString(), 0, 0};
         return Status::Failed;
     }
     return parse(m_bytes, progress);

@@ -5,7 +5,6 @@
 #include "data/RecordStore.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -16,7 +15,8 @@
 // checks every one as a record typed on the insert screen is checked. The first line names the
 // columns, in any order and case; a field without a column is empty. Values are made as a typed
 // record's are (cut to the field's width, trailing blanks removed) and kept byte for byte
-// otherwise, line breaks in notes included.
+// otherwise, line breaks in notes included. Only a note may hold control characters: the names
+// go into one-name-per-line list files, and a path with one names no file.
 class CsvImport final {
     Q_DISABLE_COPY_MOVE(CsvImport)
 
@@ -37,6 +37,7 @@ public:
         EmptyAddressee,  //
         EmptyFile,       //
         NoteTooLong,     // longer than NoteMaxChars
+        ControlInValue,  // field: a name or path holding a line break or another control code
     };
     struct Error {
         Problem problem = Problem::None;
@@ -44,12 +45,14 @@ public:
         QString detail;
         int found = 0;
         int expected = 0;
+        Field field = Field::Categoria; // the value refused, for ControlInValue
     };
 
     CsvImport() = default;
 
     // Reads and checks the whole file; stops at the first record that fails. `progress`
-    // counts bytes.
+    // counts bytes. The file is read into memory, so the records stay valid whatever happens
+    // to it afterwards.
     Status read(const QString& path, const Progress& progress = {});
     // Reads and checks bytes already in memory, as read() does a file; the records then point
     // into `bytes`, which must outlive them.
@@ -64,8 +67,7 @@ public:
 private:
     struct Parser;
 
-    QFile m_file;
-    QByteArray m_bytes;                // the file's bytes, when it could not be mapped
+    QByteArray m_bytes;                // the file's bytes
     std::deque<QByteArray> m_unquoted; // values whose doubled quotes were made single
     std::vector<RecordStore::Utf8Record> m_records;
     Error m_error;

@@ -453,6 +453,11 @@ bool StoreFile::insertMany(qint64 count, const std::function<const QByteArrayVie
             why = QStringLiteral("The folder is read-only");
         rollBack();
         failToWrite(why);
+    } catch (...) {
+        // anything else (no memory, or thrown by goOn or row) must not leave the transaction
+        // open: every later change would join it and never reach the disk
+        rollBack();
+        throw;
     }
     rowIds = std::move(ids);
     return true;

@@ -55,6 +55,10 @@ enum class Id {
     CsvStoring,
     CsvCancel,
     CsvProceed,
+    CsvControlInCategory, // the reasons of CsvBadLine for a name or path with a line break
+    CsvControlInAddressee,
+    CsvControlInSubject,
+    CsvControlInFile,
 };
 
 QString text(Id id, bool english);

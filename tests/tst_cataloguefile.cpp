@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
+#include <stdexcept>
 
 using namespace TestSupport;
 
@@ -202,6 +203,44 @@ private slots:
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(readBytes(path), before);
         QCOMPARE(entriesIn(dir.path()), entries);
+    }
+
+    void aBulkAddStoppedByAnyExceptionIsUndoneAndLaterChangesReachTheDisk_data()
+    {
+        QTest::addColumn<bool>("afterTheRows");
+        QTest::newRow("before the first row") << false;
+        QTest::newRow("after the last row, before they are on disk") << true;
+    }
+    void aBulkAddStoppedByAnyExceptionIsUndoneAndLaterChangesReachTheDisk()
+    {
+        QFETCH(bool, afterTheRows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Fascicolario.db");
+        writeCatalogue(path, {record("Old", "", "", "", "/old")});
+        RecordStore store;
+        store.open(path);
+        const std::vector<RecordStore::Utf8Record> records{{"New", "a", {}, {}, "/n1"},
+                                                           {"New", "b", {}, {}, "/n2"}};
+        // not the store's own error: one thrown through the progress, as any other would be
+        const Progress throwing = [&](qint64 done, qint64 total) {
+            if (done == (afterTheRows ? total : 0))
+                throw std::runtime_error("stopped");
+            return true;
+        };
+
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, store.addRecords(records, throwing));
+
+        QCOMPARE(store.count(), 1);
+        addRecord(store, record("Later", "", "", "", "/later"));
+        // on disk for another program to read, and nothing of the stopped add with it
+        QCOMPARE(readCatalogue(path), QList<Record>({record("Old", "", "", "", "/old"),
+                                                     record("Later", "", "", "", "/later")}));
+        // and nothing is held open: another program can change the file
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+        const int rc = sqlite3_exec(other, "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(rc, SQLITE_OK);
     }
 
     void whatElseTheFileHoldsStays_data()

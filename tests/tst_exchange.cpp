@@ -125,6 +125,7 @@ private slots:
             record("Lavoro", "Bianchi", "", "", "/work/b.pdf"),
             record("Musica", "Bianchi", "", "\"", "/music/b.mp3"),
             record("città", "x", "", ",", "/c"),
+            record("Lavoro", "Verdi", "", "\tcolumns\tby tabs\n", "/work/c.pdf"),
         };
         Session from;
         writeCatalogue(from.db(), records);
@@ -214,6 +215,25 @@ private slots:
         QTest::newRow("note too long")
             << head + "A,B," + QByteArray(NoteMaxChars + 1, 'n') + ",/f\r\n"
             << 2 << "the note is longer than 65000 characters";
+        // the names go into one-name-per-line lists, where a line break makes two names of one
+        // and a NUL ends the list; a path with one names no file
+        const QByteArray fourColumns = "Categoria,Destinatario,Oggetto,File\r\n";
+        const QString control = " holds a line break or another control character";
+        QTest::newRow("a line break in a quoted category")
+            << head + good + "\"Lavoro\n2024\",B,,/f\r\n" + good << 3 << "the category" + control;
+        QTest::newRow("a CR in a quoted category, after a note of two lines")
+            << head + "A,B,\"one\r\ntwo\",/f\r\n\"Lavoro\r\",B,,/g\r\n"
+            << 4 << "the category" + control;
+        QTest::newRow("a NUL in an addressee")
+            << head + good + QByteArray("A,Ro") + '\0' + "ssi,,/f\r\n"
+            << 3 << "the addressee" + control;
+        QTest::newRow("a tab in a subject") << fourColumns + "A,B,x\ty,/f\r\n"
+                                            << 2 << "the subject" + control;
+        QTest::newRow("an escape in a subject") << fourColumns + "A,B,\x1b[0m,/f\r\n"
+                                                << 2 << "the subject" + control;
+        QTest::newRow("a DEL in a file") << head + "A,B,,/f\x7f\r\n" << 2 << "the file" + control;
+        QTest::newRow("a line break in a quoted file") << head + good + good + "A,B,,\"/f\ng\"\r\n"
+                                                       << 4 << "the file" + control;
     }
     void aMalformedFileIsRefusedWholeWithItsLineAndReason()
     {
@@ -235,6 +255,36 @@ private slots:
                               .arg(line)
                               .arg(reason));
         QCOMPARE(Snapshot::of(s), before);
+    }
+
+    void aFileChangedWhileTheQuestionIsUpIsAddedAsItWasRead_data()
+    {
+        QTest::addColumn<QByteArray>("changedTo");
+        QTest::newRow("emptied") << QByteArray();
+        QTest::newRow("written over") << Header + "Altro,Altri,,,/x\r\n";
+    }
+    void aFileChangedWhileTheQuestionIsUpIsAddedAsItWasRead()
+    {
+        QFETCH(QByteArray, changedTo);
+        Session s;
+        s.start();
+        const QString csv = s.workDir.filePath("in.csv");
+        // more than a page, so that an emptied file takes away memory the records could use
+        const QString note(20000, u'n');
+        writeBytes(csv,
+                   Header + "Lavoro,Rossi,,,/a\r\nMusica,Bianchi,," + note.toUtf8() + ",/b\r\n");
+        s.desktop.whileShown = [&] {
+            QFile file(csv);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(0));
+            file.write(changedTo);
+        };
+
+        importFrom(s, csv);
+
+        QCOMPARE(readCatalogue(s.db()),
+                 QList<Record>({record("Lavoro", "Rossi", "", "", "/a"),
+                                record("Musica", "Bianchi", "", note, "/b")}));
     }
 
     void aNoteOfExactlyTheLongestLengthIsTaken()

@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTableView>
 #include <memory>
 
@@ -139,10 +140,32 @@ private slots:
         makeFile(s.exeDir.filePath("beside.txt"));
         makeFile(s.workDir.filePath("here.txt"));
         // A record with a missing file after it, to know the grid's checks have come back.
-        openView(s, true, {record("A", "", "", "", file), record("B", "", "", "", "/no/such")});
+        writeCatalogue(s.db(),
+                       {record("A", "", "", "", file), record("B", "", "", "", "/no/such")});
+        s.start();
+        s.switchToEnglish();
+        // The grid asks for a cell's look once: when the check comes back it must be told, or
+        // it never repaints the mark. What was known of row 0 at each change says which came
+        // after the check.
+        QAbstractItemModel* model = s.get<QTableView>("DBGrid1")->model();
+        QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+        QList<FileProbe::State> knownAtChange;
+        connect(model, &QAbstractItemModel::dataChanged, &changes,
+                [&] { knownAtChange << marksOf(s).fileState(0); });
+        s.openViewScreen();
         QTRY_VERIFY(lookOf(s, 1).marked());
-        if (!file.isEmpty())
+        if (!file.isEmpty()) {
             QTRY_VERIFY(marksOf(s).fileState(0) != FileProbe::State::Unknown);
+            bool told = false;
+            for (int i = 0; i < changes.size(); ++i) {
+                const auto from = changes[i][0].value<QModelIndex>();
+                const auto to = changes[i][1].value<QModelIndex>();
+                told = told ||
+                       (knownAtChange[i] != FileProbe::State::Unknown && from.row() <= 0 &&
+                        to.row() >= 0 && from.column() <= FileColumn && to.column() >= FileColumn);
+            }
+            QVERIFY(told);
+        }
         const Look look = lookOf(s, 0);
         QCOMPARE(look.italic, marked);
         QCOMPARE(look.tip, marked ? QString("File not found") : QString());

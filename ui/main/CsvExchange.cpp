@@ -142,6 +142,19 @@ QString reasonFor(const CsvImport::Error& e, bool english)
         return t(M::CsvEmptyFile);
     case P::NoteTooLong:
         return t(M::CsvNoteTooLong);
+    case P::ControlInValue:
+        switch (e.field) {
+        case Field::Categoria:
+            return t(M::CsvControlInCategory);
+        case Field::Destinatario:
+            return t(M::CsvControlInAddressee);
+        case Field::Oggetto:
+            return t(M::CsvControlInSubject);
+        case Field::Note: // never refused for one
+        case Field::File:
+            return t(M::CsvControlInFile);
+        }
+        break;
     }
     return e.detail;
 }
