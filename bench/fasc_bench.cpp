@@ -445,7 +445,6 @@ void print(const std::vector<Figures>& all)
         << FindWordPlanted
         << "%' over the five fields; found: "
            "records found by find and by LIKE)\n";
-    printRelink(all);
     out << "\nratios (target):\n";
     for (const Figures& f : all) {
         const auto r = [](double a, double b) {
@@ -479,6 +478,7 @@ void print(const std::vector<Figures>& all)
                         g(a.findNone, b.findNone));
     }
     out.flush();
+    printRelink(all);
     printCsv(all);
 }
 

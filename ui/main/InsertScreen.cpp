@@ -160,23 +160,23 @@ void InsertScreen::Button7Click()
     // A longer note would not fit its field; nothing is cut behind the user's back.
     if (DBMemo1->toPlainText().size() > NoteMaxChars)
         return refuse(DBMemo1, Messages::Id::NoteTooLong);
-    if (m_store.isEditing()) {
-        m_store.post();
+    const bool editing = m_store.isEditing();
+    m_store.post();
+    if (editing) {
         emit editClosed();
         return;
     }
-    m_store.post();
     m_store.insert();
     DBComboBox1->setFocus();
 }
 
 void InsertScreen::Button2Click()
 {
-    if (m_store.isEditing()) {
-        m_store.cancel();
+    const bool editing = m_store.isEditing();
+    m_store.cancel();
+    if (editing) {
         emit editClosed();
         return;
     }
-    m_store.cancel();
     m_store.insert();
 }
