@@ -367,17 +367,24 @@ QJsonObject toJson(const Figures& f)
             {"sqlite_import", f.csv.sqliteImport}};
 }
 
+QString ms(double seconds)
+{
+    return QString::number(seconds * 1000, 'f', 1);
+}
+
+// A figure against another, as the targets are written.
+QString r(double a, double b)
+{
+    return QString::number(b > 0 ? a / b : 0, 'f', 3);
+}
+
 // The CSV figures, and their ratios to the sqlite3 shell's.
 void printCsv(const std::vector<Figures>& all)
 {
     QTextStream out(stdout);
-    const auto ms = [](double s) { return QString::number(s * 1000, 'f', 1); };
     for (const Figures& f : all) {
         if (!f.csv.measured)
             continue;
-        const auto r = [](double a, double b) {
-            return QString::number(b > 0 ? a / b : 0, 'f', 3);
-        };
         out << QStringLiteral("N=%1: export %2 ms, sqlite_export %3 ms, import %4 ms, "
                               "sqlite_import %5 ms; export/sqlite_export %6 (<=1.0)  "
                               "import/sqlite_import %7 (<=1.5)\n")
@@ -391,7 +398,6 @@ void printCsv(const std::vector<Figures>& all)
 void printRelink(const std::vector<Figures>& all)
 {
     QTextStream out(stdout);
-    const auto ms = [](double s) { return QString::number(s * 1000, 'f', 1); };
     out << "\nrelinking a moved folder (count, then change), ms:\n";
     for (const Figures& f : all)
         out << QStringLiteral("N=%1: relink %2 (%3 records)  relink_all %4 (%5 records)  "
@@ -406,15 +412,12 @@ void printRelink(const std::vector<Figures>& all)
         out << QStringLiteral("N=%1: load %2  relink/load %3 (<=1.0)  "
                               "relink_all/sqlite_relink_all %4 (<=1.5)\n")
                    .arg(f.n)
-                   .arg(ms(f.load))
-                   .arg(f.load > 0 ? f.relink / f.load : 0, 0, 'f', 3)
-                   .arg(f.sqliteRelinkAll > 0 ? f.relinkAll / f.sqliteRelinkAll : 0, 0, 'f', 3);
+                   .arg(ms(f.load), r(f.relink, f.load), r(f.relinkAll, f.sqliteRelinkAll));
 }
 
 void print(const std::vector<Figures>& all)
 {
     QTextStream out(stdout);
-    const auto ms = [](double s) { return QString::number(s * 1000, 'f', 1); };
     const auto fineMs = [](double s) { return QString::number(s * 1000, 'f', 3); };
     const auto mb = [](qint64 b) { return QString::number(double(b) / (1 << 20), 'f', 1); };
     const QStringList titles{"N",         "file MB",    "load ms", "scan ms",   "store ms",
@@ -447,9 +450,6 @@ void print(const std::vector<Figures>& all)
            "records found by find and by LIKE)\n";
     out << "\nratios (target):\n";
     for (const Figures& f : all) {
-        const auto r = [](double a, double b) {
-            return QString::number(b > 0 ? a / b : 0, 'f', 3);
-        };
         out << QStringLiteral("N=%1: load/scan %2 (<=1.0)  store_one/sqlite_insert_one %3 (<=1.5)  "
                               "delete_one/sqlite_delete_one %4 (<=1.5)  filter/load %5 (<=0.05)  "
                               "window/load %6 (<=1.1)  long_note/note_65000 %7 (<=2)  "

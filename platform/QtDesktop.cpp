@@ -18,6 +18,25 @@ void showBox(QMessageBox::Icon icon, const QString& caption, const QString& text
     box.exec();
 }
 
+// Where a file dialog opens: the folder of `start`, that name chosen.
+void startAt(QFileDialog& dialog, const QString& start)
+{
+    if (start.isEmpty())
+        return;
+    dialog.setDirectory(QFileInfo(start).absolutePath());
+    dialog.selectFile(start);
+}
+
+// Shows the dialog; the path chosen, in the system's own form, or nothing when cancelled.
+std::optional<QString> chosenPath(QFileDialog& dialog)
+{
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(
+        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+}
+
 } // namespace
 
 void QtDesktop::message(const QString& text)
@@ -51,15 +70,8 @@ std::optional<QString> QtDesktop::openFileName(QWidget* parent, const QString& s
     dialog.setObjectName(QStringLiteral("OpenTextFileDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // a name that does not exist is accepted too
-    dialog.setSizeGripEnabled(true);
-    if (!start.isEmpty()) {
-        dialog.setDirectory(QFileInfo(start).absolutePath());
-        dialog.selectFile(start);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return QDir::toNativeSeparators(
-        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+    startAt(dialog, start);
+    return chosenPath(dialog);
 }
 
 std::optional<QString> QtDesktop::folderName(QWidget* parent, const QString& start)
@@ -68,13 +80,9 @@ std::optional<QString> QtDesktop::folderName(QWidget* parent, const QString& sta
     dialog.setObjectName(QStringLiteral("FolderDialog"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setSizeGripEnabled(true);
     if (!start.isEmpty())
         dialog.setDirectory(start);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return QDir::toNativeSeparators(
-        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+    return chosenPath(dialog);
 }
 
 std::optional<QString> QtDesktop::saveFileName(QWidget* parent, const QString& start)
@@ -83,15 +91,8 @@ std::optional<QString> QtDesktop::saveFileName(QWidget* parent, const QString& s
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before an existing file is replaced
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setSizeGripEnabled(true);
-    if (!start.isEmpty()) {
-        dialog.setDirectory(QFileInfo(start).absolutePath());
-        dialog.selectFile(start);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return QDir::toNativeSeparators(
-        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+    startAt(dialog, start);
+    return chosenPath(dialog);
 }
 
 bool QtDesktop::openPath(const QString& path)
