@@ -36,34 +36,32 @@ bool RecordStore::addRecords(const std::vector<Utf8Record>& records, const Progr
     }
     sortRows(rows);
 
-    // A search still running looks at the rows as they were: it starts again on the new ones.
-    const bool searching = m_findJob != nullptr;
-    cancelFind();
-    emit aboutToReset();
-    m_rows.assign(std::move(rows));
-    showAgain();
-    emit wasReset();
-    if (searching)
-        startFind(FindQuery(m_findText));
+    showAgain([&] { m_rows.assign(std::move(rows)); });
     moveTo(0);
     return true;
 }
 
-// Works out again which rows are in view, after the rows changed as a whole.
-void RecordStore::showAgain()
+// Changes the rows as a whole, then works out again which are in view. A search still running
+// looks at the rows as they were: it starts again on them.
+void RecordStore::showAgain(const std::function<void()>& change)
 {
+    const bool searching = m_findJob != nullptr;
+    cancelFind();
+    emit aboutToReset();
+    change();
     if (m_filtered) {
         applyFilter();
-        return;
+    } else if (m_finding) {
+        m_visible.clear();
+        quint32 index = 0;
+        for (const std::vector<Row>& block : m_rows.blocks())
+            for (const Row& row : block) {
+                if (foundBy(m_findShown, row))
+                    m_visible.append(index, 1);
+                ++index;
+            }
     }
-    if (!m_finding)
-        return;
-    m_visible.clear();
-    quint32 index = 0;
-    for (const std::vector<Row>& block : m_rows.blocks())
-        for (const Row& row : block) {
-            if (foundBy(m_findShown, row))
-                m_visible.append(index, 1);
-            ++index;
-        }
+    emit wasReset();
+    if (searching)
+        startFind(FindQuery(m_findText));
 }

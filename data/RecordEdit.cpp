@@ -245,19 +245,20 @@ int RecordStore::moveFolder(const FolderMove& move)
                 return movedPath(path);
             },
             qint64(moved.size()));
-    for (quint32 r : moved) {
-        Row& row = m_rows[r];
-        row = makeRow(row.category, row.addressee, restPart(row.rest, 0), restPart(row.rest, 1),
-                      movedPath(restPart(row.rest, 2)), row.rowId);
-    }
-    emit rowsChanged();
-    if (m_filtered && m_filter && m_filter->field == Field::File) {
-        emit aboutToReset();
-        applyFilter();
-        emit wasReset();
+    const auto relink = [&] {
+        for (quint32 r : moved) {
+            Row& row = m_rows[r];
+            row = makeRow(row.category, row.addressee, restPart(row.rest, 0), restPart(row.rest, 1),
+                          movedPath(restPart(row.rest, 2)), row.rowId);
+        }
+    };
+    if (restricted() || m_findJob) { // a filter or a find may pass other records now
+        showAgain(relink);
         m_current = std::min(m_current, count() - 1);
+    } else {
+        relink();
+        emit rowsChanged();
     }
     emit currentChanged();
-    refreshFind();
     return int(moved.size());
 }

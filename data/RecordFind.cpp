@@ -115,19 +115,12 @@ void RecordStore::setFindText(const QString& text)
     startFind(std::move(query));
 }
 
-void RecordStore::refreshFind()
-{
-    // values changed in place: records not found before may be found now
-    if (m_finding || m_findJob)
-        startFind(FindQuery(m_findText), false);
-}
-
-void RecordStore::startFind(FindQuery query, bool mayNarrow)
+void RecordStore::startFind(FindQuery query)
 {
     cancelFind();
     auto job = std::make_shared<FindJob>();
     // typing on: only the records found already can still be found
-    const bool narrowing = mayNarrow && m_finding && query.narrows(m_findShown);
+    const bool narrowing = m_finding && query.narrows(m_findShown);
     job->query = std::move(query);
     // the buffers of the last search shown: fresh memory costs a page fault every few rows
     job->rows = std::move(m_findSpare.rows);

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QThreadPool>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -193,7 +194,6 @@ private:
     void takeRow(quint32 rowIndex);
     std::optional<quint32> indexOfRow(quint32 category, qint64 rowId) const;
     void replaceRow(quint32 rowIndex, const std::array<QByteArray, FieldCount>& utf);
-    void refreshFind();
     void moveTo(int row);
     void applyFilter();
     bool passes(const Row& row) const;
@@ -216,12 +216,12 @@ private:
         Row record;
     };
     bool foundBy(const FindQuery& query, const Row& row) const;
-    void startFind(FindQuery query, bool mayNarrow = true);
+    void startFind(FindQuery query);
     void cancelFind();
     void findDone(const std::shared_ptr<FindJob>& job);
     void showFound(FindJob& job);
     void endFind();
-    void showAgain();
+    void showAgain(const std::function<void()>& change);
     void noteChange(bool inserted, quint32 row, const Row& record);
 
     TextArena m_text;
