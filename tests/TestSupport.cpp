@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -100,6 +101,20 @@ void writeCatalogue(const QString& path, const QList<Record>& records)
         sql += QStringLiteral("INSERT INTO records VALUES (%1);").arg(values.join(u','));
     }
     runSql(path, sql);
+}
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    writeBytes(path, "x");
+}
+
+QStringList filesIn(const QString& path)
+{
+    QStringList files;
+    for (const Record& r : readCatalogue(path))
+        files << r[fieldIndex(Field::File)];
+    return files;
 }
 
 QList<Record> readCatalogue(const QString& path)

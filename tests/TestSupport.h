@@ -18,11 +18,15 @@ namespace TestSupport {
 
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
+// A small file, with the folders above it.
+void touch(const QString& path);
 
 // A catalogue file with the given records, as the program writes it.
 void writeCatalogue(const QString& path, const QList<Record>& records);
 // The records of a catalogue file, in file order; fails the test if it cannot be read.
 QList<Record> readCatalogue(const QString& path);
+// The File of each record of a catalogue file, in file order.
+QStringList filesIn(const QString& path);
 // Runs SQL on a new or existing SQLite file (for files the program did not write).
 void runSql(const QString& path, const QString& sql);
 // Another program's connection to an SQLite file, holding it with `sql` (for example

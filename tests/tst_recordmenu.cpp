@@ -43,20 +43,6 @@ void choose(QMenu* menu, const char* item)
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
 }
 
-void touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    writeBytes(path, "x");
-}
-
-QStringList filesOnDisk(const Session& s)
-{
-    QStringList files;
-    for (const Record& r : readCatalogue(s.db()))
-        files << r[fieldIndex(Field::File)];
-    return files;
-}
-
 void drop(QWidget* target, QMimeData* data)
 {
     const QPoint at = target->rect().center();
@@ -158,11 +144,11 @@ private slots:
         s.desktop.fileAnswers.enqueue(std::nullopt); // cancelled
         choose(rightClick(s, 0), "LocateAction");
         QCOMPARE(s.desktop.dialogStarts, QStringList{root + "/docs/f.txt"});
-        QCOMPARE(filesOnDisk(s).value(0), root + "/docs/old/f.txt");
+        QCOMPARE(filesIn(s.db()).value(0), root + "/docs/old/f.txt");
 
         s.desktop.fileAnswers.enqueue(root + "/new/f.txt");
         choose(rightClick(s, 0), "LocateAction");
-        QCOMPARE(filesOnDisk(s).value(0), root + "/new/f.txt");
+        QCOMPARE(filesIn(s.db()).value(0), root + "/new/f.txt");
         QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), root + "/new/f.txt");
         QCOMPARE(s.store().currentRow(), 0);
     }
@@ -188,7 +174,7 @@ private slots:
         choose(rightClick(s, 2), "ReplaceFolderAction");
         QCOMPARE(s.desktop.folderStarts, QStringList{root}); // nearest folder that exists
         QCOMPARE(boxTexts(s), QStringList{question});
-        QCOMPARE(filesOnDisk(s), before);
+        QCOMPARE(filesIn(s.db()), before);
 
         s.desktop.boxes.clear();
         s.desktop.folderAnswers.enqueue(root + "/new/sub");
@@ -197,7 +183,7 @@ private slots:
         QCOMPARE(boxTexts(s), QStringList{question});
         const QStringList after{root + "/new/a.txt", root + "/oldish/c.txt",
                                 root + "/new/sub/b.txt", root + "/new/sub/d.txt"};
-        QCOMPARE(filesOnDisk(s), after);
+        QCOMPARE(filesIn(s.db()), after);
         QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), after[2]);
         // a file known to be there needs no new folder
         FileMarks& marks = s.get<ViewScreen>("GroupBox1")->fileMarks();
@@ -224,7 +210,7 @@ private slots:
         s.desktop.fileAnswers.enqueue("/elsewhere/a.mp3");
         choose(menu, "LocateAction");
         QVERIFY(s.desktop.dialogStarts.isEmpty());
-        QCOMPARE(filesOnDisk(s), (QStringList{"/music/a.mp3", "/work/b.pdf", "/sea/c.jpg"}));
+        QCOMPARE(filesIn(s.db()), (QStringList{"/music/a.mp3", "/work/b.pdf", "/sea/c.jpg"}));
     }
 
     void anEditedRecordIsSavedInItsPlace()

@@ -19,20 +19,6 @@ QStringList filesOf(const RecordStore& store)
     return files;
 }
 
-QStringList filesIn(const QString& path)
-{
-    QStringList files;
-    for (const Record& r : readCatalogue(path))
-        files << r[fieldIndex(Field::File)];
-    return files;
-}
-
-void touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    writeBytes(path, "x");
-}
-
 } // namespace
 
 class TestRelink : public QObject {

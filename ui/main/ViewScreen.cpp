@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -224,15 +223,10 @@ void ViewScreen::setUpMenu()
         connect(shortcut, &QShortcut::activated, this, [this] {
             const QModelIndex at = DBGrid1->currentIndex();
             const QRect cell = at.isValid() ? DBGrid1->visualRect(at) : QRect();
-            showMenu(DBGrid1->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft()
-                                                                     : QPoint(0, 0)));
+            m_menu->popup(DBGrid1->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft()
+                                                                          : QPoint(0, 0)));
         });
     }
-}
-
-void ViewScreen::showMenu(QPoint globalPos)
-{
-    m_menu->popup(globalPos);
 }
 
 void ViewScreen::find()
@@ -294,7 +288,7 @@ bool ViewScreen::eventFilter(QObject* watched, QEvent* event)
         runGuarded(desktop(), [&] {
             if (row >= 0)
                 m_store.setCurrentRow(row);
-            showMenu(menuEvent->globalPos());
+            m_menu->popup(menuEvent->globalPos());
         });
         return true;
     }

@@ -49,7 +49,6 @@ private:
     void search(QComboBox* box, const char* field);
     void setUpFind();
     void setUpMenu();
-    void showMenu(QPoint globalPos);
     void find();
 
     void ComboBox1Change();
