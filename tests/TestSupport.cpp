@@ -3,12 +3,14 @@
 #include "data/RecordStore.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -149,6 +151,54 @@ QList<Record> readCatalogue(const QString& path)
 QStringList entriesIn(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+SmallDisk::SmallDisk(int kib)
+{
+    static int serial = 0;
+    m_path = QDir::temp().filePath(
+        QStringLiteral("fasc-disk-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial));
+    if (!QDir().mkpath(m_path)) {
+        m_error = QStringLiteral("cannot make %1").arg(m_path);
+        return;
+    }
+    if (permissionsApply()) {
+        m_error = QStringLiteral("mounting a small file system needs root");
+        return;
+    }
+    QProcess mount;
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=%1k").arg(kib), QStringLiteral("fasc-test"), m_path});
+    mount.waitForFinished(20000);
+    m_mounted = mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+    if (!m_mounted)
+        m_error = QStringLiteral("mount -t tmpfs failed: %1")
+                      .arg(QString::fromLocal8Bit(mount.readAllStandardError()).trimmed());
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_path});
+    QDir().rmdir(m_path);
+}
+
+void SmallDisk::fill()
+{
+    QFile filler(QDir(m_path).filePath(QStringLiteral(".filler")));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    // the last partial block, byte by byte
+    while (filler.write("x", 1) == 1) {
+    }
+}
+
+void SmallDisk::unfill()
+{
+    QFile::remove(QDir(m_path).filePath(QStringLiteral(".filler")));
 }
 
 bool permissionsApply()

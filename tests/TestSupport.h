@@ -52,6 +52,30 @@ QStringList entriesIn(const QString& dir);
 // Whether file permissions can make a read or write fail here: not for root, which ignores them.
 bool permissionsApply();
 
+// A small file system of its own (a tmpfs), mounted on a new empty folder for as long as the
+// object lives: a disk that can really be filled. Mounting needs root; where it cannot be done,
+// error() says why and the test is to be skipped with that reason.
+class SmallDisk final {
+public:
+    explicit SmallDisk(int kib = 256);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+    QString path() const { return m_path; }
+    // Takes every free byte with a file of its own; what the disk holds otherwise stays.
+    void fill();
+    // Gives back what fill() took.
+    void unfill();
+
+private:
+    QString m_path;
+    QString m_error;
+    bool m_mounted = false;
+};
+
 // Runs `open`, which shows a window and returns once it is closed (a modal dialog's exec(), or
 // the program's event loop), and hands the window to `answer` as soon as it is up, shown and
 // exposed: polled for, so that a window late under load is still found. `find` says which window
