@@ -1,8 +1,8 @@
 #include "data/CsvExport.h"
 
 #include "data/RecordStore.h"
+#include "data/ReplaceFile.h"
 
-#include <QSaveFile>
 #include <array>
 #include <cstring>
 
@@ -54,13 +54,13 @@ void appendValue(QByteArray& out, QByteArrayView value)
 
 Result write(const RecordStore& store, const QString& path, const Progress& progress)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    WholeFile file(path);
+    if (!file.open())
         return {Status::Failed, file.errorString()};
     QByteArray buffer;
     buffer.reserve(BufferBytes + (qsizetype(64) << 10));
     const auto flush = [&] {
-        const bool ok = file.write(buffer) == buffer.size();
+        const bool ok = file.write(buffer);
         buffer.clear(); // keeps its capacity
         return ok;
     };
@@ -74,7 +74,7 @@ Result write(const RecordStore& store, const QString& path, const Progress& prog
     const int count = store.count();
     for (int row = 0; row < count; ++row) {
         if (row % Step == 0 && !goOn(progress, row, count)) {
-            file.cancelWriting();
+            file.cancel();
             return {Status::Cancelled, {}};
         }
         for (int f = 0; f < FieldCount; ++f) {
@@ -89,7 +89,7 @@ Result write(const RecordStore& store, const QString& path, const Progress& prog
     if (!flush())
         return {Status::Failed, file.errorString()};
     if (!goOn(progress, count, count)) {
-        file.cancelWriting();
+        file.cancel();
         return {Status::Cancelled, {}};
     }
     if (!file.commit())

@@ -1,11 +1,11 @@
 #include "data/NameListFile.h"
 
 #include "data/AppError.h"
+#include "data/ReplaceFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -84,9 +84,8 @@ QStringList read(const QString& fileName)
 
 void write(const QString& fileName, const QStringList& names)
 {
-    QSaveFile file(fileName);
-    const QByteArray bytes = format(names);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    WholeFile file(fileName);
+    if (!file.open() || !file.write(format(names)) || !file.commit())
         throw AppError(QStringLiteral("Cannot create file \"%1\". %2")
                            .arg(fullPath(fileName), file.errorString()));
 }

@@ -343,6 +343,95 @@ private slots:
         QCOMPARE(readBytes(file), after);
     }
 
+    // Another program (or a second copy of this one in the same folder) changes a list file
+    // while the program runs; the next change made here keeps what it did.
+    void aListChangedBehindTheProgramsBackKeepsThoseChanges_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("meanwhile"); // the file's bytes after start-up
+        QTest::addColumn<QString>("selected");     // selected before the change; empty: none
+        QTest::addColumn<QString>("name");         // typed and added; empty: Delete pressed
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("a name appended, then one added")
+            << "ctg" << QByteArray("Alfa\r\nMare\r\nZeta\r\n") << ""
+            << "Nuova" << QByteArray("Alfa\r\nMare\r\nNuova\r\nZeta\r\n");
+        QTest::newRow("a name appended, then another deleted")
+            << "ctg" << QByteArray("Alfa\r\nMare\r\nBeta\r\n") << "Alfa"
+            << "" << QByteArray("Beta\r\nMare\r\n");
+        QTest::newRow("the name deleted here was already taken out")
+            << "ctg" << QByteArray("Alfa\r\nZeta\r\n") << "Mare"
+            << "" << QByteArray("Alfa\r\nZeta\r\n");
+        QTest::newRow("the file emptied, then one added") << "ctg" << QByteArray() << ""
+                                                          << "Nuova" << QByteArray("Nuova\r\n");
+        QTest::newRow("the file gone, then one added") << "ctg" << QByteArray("<gone>") << ""
+                                                       << "Nuova" << QByteArray("Nuova\r\n");
+        QTest::newRow("an addressee appended, then Add with nothing typed")
+            << "dst" << QByteArray("Rossi\r\nVerdi") << ""
+            << "" << QByteArray("Rossi\r\nVerdi\r\n");
+    }
+    void aListChangedBehindTheProgramsBackKeepsThoseChanges()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, meanwhile);
+        QFETCH(QString, selected);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, after);
+        Session s("Alfa\r\nMare\r\n", "Rossi\r\n");
+        s.start();
+        const bool categories = file == "ctg";
+        categories ? s.openCategoryScreen() : s.openAddresseeScreen();
+        if (meanwhile == "<gone>")
+            QVERIFY(QFile::remove(file));
+        else
+            writeBytes(file, meanwhile);
+        auto* listBox = s.get<QListWidget>(categories ? "ListBox1" : "ListBox2");
+        if (!selected.isEmpty()) {
+            const QList<QListWidgetItem*> items = listBox->findItems(selected, Qt::MatchExactly);
+            QCOMPARE(items.size(), 1);
+            listBox->setCurrentItem(items.first());
+        }
+        if (!categories && name.isEmpty())
+            s.addAddressee(""); // rewrites the list as it is, with a message
+        else if (name.isEmpty())
+            s.deleteSelectedCategory();
+        else
+            s.addCategory(name);
+        s.desktop.takeBoxes();
+        QCOMPARE(readBytes(file), after);
+        QStringList shown;
+        for (int i = 0; i < listBox->count(); ++i)
+            shown << listBox->item(i)->text();
+        QCOMPARE(shown.join("\r\n") + (shown.isEmpty() ? "" : "\r\n"), QString::fromUtf8(after));
+    }
+
+    void aListTheDiskCannotTakeKeepsItsFileAndSaysSo()
+    {
+        SmallDisk disk(64);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.error()));
+        Session s;
+        QVERIFY(QDir::setCurrent(disk.path())); // the lists are named from the current folder
+        const QByteArray old = "Lavoro\r\nMusica\r\n";
+        writeBytes("ctg", old);
+        writeBytes("dst", "Rossi\r\n");
+        s.start();
+        s.openCategoryScreen();
+        disk.fill();
+        s.addCategory("Nuova");
+        expectAppError(s,
+                       "Cannot create file \"" + QDir(disk.path()).filePath("ctg") +
+                           "\". No space left on device.",
+                       TextIs::Whole);
+        QCOMPARE(readBytes("ctg"), old);
+        // the list box keeps the name, to try again once there is room
+        QCOMPARE(s.get<QListWidget>("ListBox1")->findItems("Nuova", Qt::MatchExactly).size(), 1);
+        QCOMPARE(s.get<QLineEdit>("Edit7")->text(), QString("Nuova"));
+        disk.unfill();
+        s.click("Button3");
+        QCOMPARE(readBytes("ctg"), QByteArray("Lavoro\r\nMusica\r\nNuova\r\n"));
+        s.stop();
+    }
+
     void aListFileThatCannotBeReadIsNeverOverwritten()
     {
         Session s("Zeta\r\n", QByteArray());

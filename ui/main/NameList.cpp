@@ -39,60 +39,74 @@ void NameList::fillListBox()
     m_listBox->addItems(names);
     m_listBox->setCurrentRow(-1);
     m_listBox->scrollToTop();
-    m_listBoxFilled = true;
 }
 
-void NameList::loadListBoxIfNeeded()
+QStringList NameList::held() const
 {
-    if (m_listBoxFilled)
-        return;
-    if (QFileInfo::exists(m_fileName)) {
-        fillListBox();
-        return;
-    }
+    if (!QFileInfo::exists(m_fileName))
+        return {};
+    return sorted(NameListFile::read(m_fileName));
+}
+
+void NameList::write(const QStringList& names)
+{
+    // The list box shows the names being written, and keeps them when the file refuses them.
     m_listBox->clear();
-    m_listBoxFilled = true;
-}
-
-void NameList::add(const QString& name)
-{
-    loadListBoxIfNeeded();
-    int row = 0;
-    while (row < m_listBox->count() && m_collator.compare(m_listBox->item(row)->text(), name) <= 0)
-        ++row;
-    m_listBox->insertItem(row, name);
-    rewrite();
-}
-
-void NameList::removeSelected()
-{
-    loadListBoxIfNeeded();
-    if (QListWidgetItem* item = m_listBox->currentItem(); item && item->isSelected())
-        delete m_listBox->takeItem(m_listBox->row(item));
-    rewrite();
-}
-
-void NameList::rewrite()
-{
-    loadListBoxIfNeeded();
-    QStringList names;
-    for (int i = 0; i < m_listBox->count(); ++i)
-        names << m_listBox->item(i)->text();
+    m_listBox->addItems(names);
     NameListFile::write(m_fileName, names);
     fillListBox();
     fillSelector();
 }
 
+void NameList::add(const QString& name)
+{
+    QStringList names = held();
+    qsizetype row = 0;
+    while (row < names.size() && m_collator.compare(names.at(row), name) <= 0)
+        ++row;
+    names.insert(row, name);
+    write(names);
+}
+
+void NameList::removeSelected()
+{
+    // Which name is selected, and which of the names equal to it (names may repeat).
+    QString selected;
+    int sameBefore = -1;
+    if (QListWidgetItem* item = m_listBox->currentItem(); item && item->isSelected()) {
+        selected = item->text();
+        sameBefore = 0;
+        for (int i = 0; i < m_listBox->row(item); ++i)
+            sameBefore += m_listBox->item(i)->text() == selected ? 1 : 0;
+    }
+    QStringList names = held();
+    if (sameBefore >= 0) {
+        // the same one in what the file holds now, or the last of its kind there
+        qsizetype at = -1;
+        for (qsizetype i = 0, seen = 0; i < names.size() && seen <= sameBefore; ++i)
+            if (names.at(i) == selected) {
+                at = i;
+                ++seen;
+            }
+        if (at >= 0)
+            names.removeAt(at);
+    }
+    write(names);
+}
+
+void NameList::rewrite()
+{
+    write(held());
+}
+
 QStringList NameList::missing(const QStringList& names)
 {
-    loadListBoxIfNeeded();
-    QSet<QString> held;
-    for (int i = 0; i < m_listBox->count(); ++i)
-        held.insert(m_listBox->item(i)->text());
+    const QStringList list = held();
+    QSet<QString> seen(list.begin(), list.end());
     QStringList result;
     for (const QString& name : names)
-        if (!held.contains(name)) {
-            held.insert(name);
+        if (!seen.contains(name)) {
+            seen.insert(name);
             result << name;
         }
     return result;
@@ -104,23 +118,15 @@ void NameList::addAll(const QStringList& names)
     if (added.isEmpty())
         return;
     // after the names held that collate equal, as add() puts one
-    QStringList all;
-    for (int i = 0; i < m_listBox->count(); ++i)
-        all << m_listBox->item(i)->text();
-    all << added;
-    m_listBox->clear();
-    m_listBox->addItems(sorted(all));
-    rewrite();
+    write(sorted(held() + added));
 }
 
 void NameList::removeAll(const QStringList& names)
 {
-    loadListBoxIfNeeded();
     const QSet<QString> gone(names.begin(), names.end());
-    for (int i = m_listBox->count() - 1; i >= 0; --i)
-        if (gone.contains(m_listBox->item(i)->text()))
-            delete m_listBox->takeItem(i);
-    rewrite();
+    QStringList kept = held();
+    kept.removeIf([&](const QString& name) { return gone.contains(name); });
+    write(kept);
 }
 
 QString NameList::capitalized(QString text)

@@ -21,21 +21,22 @@ public:
     void fillSelector();
     void fillListBox();
 
-    // Adds a name to the list box, writes the file and refills both controls from it.
+    // Each change reads the file again and makes itself on what the file holds now (another
+    // program, or a second copy of this one, may have changed it meanwhile): the list box shows
+    // those names with the change, the file is written from them, and both controls are filled
+    // again from the file. A missing file counts as an empty list; one that cannot be read is an
+    // error, and then nothing is written and the list box keeps what it had.
+
+    // Adds a name.
     void add(const QString& name);
-    // Removes the list box's selected name (if any), writes the file and refills both controls.
+    // Removes the name selected in the list box (if any).
     void removeSelected();
-    // Writes the list box's names to the file and refills both controls from it.
+    // Writes the names the file holds back to it, in order.
     void rewrite();
-    // Each of the three first fills a list box that was not filled from the file in this run
-    // (its start-up read failed or never came): the file is written only from what it held.
-    // A missing file counts as an empty list; one that cannot be read is an error, and nothing
-    // is written.
 
     // Many names at once, for records brought in from elsewhere: the names among `names` that
     // the list does not hold (exactly as written, each once); adding names the list does not
-    // hold, and taking them out again, each with one write of the file. As add(), these first
-    // fill a list box that its file did not fill in this run.
+    // hold, and taking them out again, each with one write of the file.
     QStringList missing(const QStringList& names);
     void addAll(const QStringList& names);
     void removeAll(const QStringList& names);
@@ -45,12 +46,13 @@ public:
 
 private:
     QStringList sorted(QStringList names) const;
-    void loadListBoxIfNeeded();
+    // The names of the file as it is now, sorted; none for a missing file.
+    QStringList held() const;
+    void write(const QStringList& names);
 
     QString m_fileName;
     QListWidget* m_listBox;
     QComboBox* m_selector;
     FieldBinder& m_binder;
     QCollator m_collator;
-    bool m_listBoxFilled = false; // from the file, in this run
 };
