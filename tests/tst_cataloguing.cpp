@@ -310,7 +310,6 @@ private slots:
         Session s("Zeta\r\n", "Verdi\nbianchi");
         s.start();
         s.openAddresseeScreen();
-        QFile::remove("dst");
         s.get<QListWidget>("ListBox2")->setCurrentRow(0);
         s.addAddressee(QString());
         QCOMPARE(s.desktop.boxes.size(), 1);
@@ -349,19 +348,29 @@ private slots:
 
     void aListThatCannotBeWrittenKeepsItsFile()
     {
+        // a disk that is really full: the file can be read, not replaced
+        SmallDisk disk(64);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.error()));
         Session s("Zeta\r\n");
+        QVERIFY(QDir::setCurrent(disk.path())); // the lists are named from the current folder
+        writeBytes("ctg", "Zeta\r\n");
+        writeBytes("dst", "Rossi\r\n");
         s.start();
         s.openCategoryScreen();
-        // the file's place is taken by a folder that cannot be replaced
-        QVERIFY(QFile::remove("ctg"));
-        QVERIFY(QDir().mkpath("ctg/x"));
+        disk.fill();
         s.addCategory("nuovo");
-        expectAppError(s, "Cannot create file \"" + QDir::current().filePath("ctg") + "\". ",
-                       TextIs::Start);
+        expectAppError(s, "Cannot create file \"" + QDir::current().filePath("ctg") +
+                              "\". No space left on device.");
         QCOMPARE(s.get<QLineEdit>("Edit7")->text(), QString("Nuovo"));
         QCOMPARE(items(s.get<QListWidget>("ListBox1")), (QStringList{"Nuovo", "Zeta"}));
         QCOMPARE(items(s.get<QComboBox>("DBComboBox1")), QStringList{"Zeta"});
-        QVERIFY(QFileInfo("ctg").isDir());
+        QCOMPARE(readBytes("ctg"), QByteArray("Zeta\r\n"));
+        // once there is room, Add again stores it
+        disk.unfill();
+        s.click("Button3");
+        QCOMPARE(readBytes("ctg"), QByteArray("Nuovo\r\nZeta\r\n"));
+        s.stop();
     }
 };
 

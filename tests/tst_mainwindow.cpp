@@ -404,34 +404,6 @@ private slots:
         QCOMPARE(shown.join("\r\n") + (shown.isEmpty() ? "" : "\r\n"), QString::fromUtf8(after));
     }
 
-    void aListTheDiskCannotTakeKeepsItsFileAndSaysSo()
-    {
-        SmallDisk disk(64);
-        if (!disk.mounted())
-            QSKIP(qPrintable(disk.error()));
-        Session s;
-        QVERIFY(QDir::setCurrent(disk.path())); // the lists are named from the current folder
-        const QByteArray old = "Lavoro\r\nMusica\r\n";
-        writeBytes("ctg", old);
-        writeBytes("dst", "Rossi\r\n");
-        s.start();
-        s.openCategoryScreen();
-        disk.fill();
-        s.addCategory("Nuova");
-        expectAppError(s,
-                       "Cannot create file \"" + QDir(disk.path()).filePath("ctg") +
-                           "\". No space left on device.",
-                       TextIs::Whole);
-        QCOMPARE(readBytes("ctg"), old);
-        // the list box keeps the name, to try again once there is room
-        QCOMPARE(s.get<QListWidget>("ListBox1")->findItems("Nuova", Qt::MatchExactly).size(), 1);
-        QCOMPARE(s.get<QLineEdit>("Edit7")->text(), QString("Nuova"));
-        disk.unfill();
-        s.click("Button3");
-        QCOMPARE(readBytes("ctg"), QByteArray("Lavoro\r\nMusica\r\nNuova\r\n"));
-        s.stop();
-    }
-
     void aListFileThatCannotBeReadIsNeverOverwritten()
     {
         Session s("Zeta\r\n", QByteArray());
