@@ -49,7 +49,7 @@ public:
     std::optional<QString> openFileName(QWidget*, const QString&) override { return {}; }
     std::optional<QString> folderName(QWidget*, const QString&) override { return {}; }
     std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
-    bool openPath(const QString&) override { return false; }
+    bool openPath(const QByteArray&) override { return false; }
     bool openUrl(const QUrl&) override { return false; }
 };
 
@@ -211,7 +211,7 @@ void measureRelink(Figures& f, const QString& path, const QTemporaryDir& dir, in
     store.open(copy);
     const auto relink = [&](const QString& from, const QString& to, int& records) {
         return seconds([&] {
-            const RecordStore::FolderMove move{from, to};
+            const RecordStore::FolderMove move{from.toUtf8(), to};
             records = store.countMove(move, dir.path()).records;
             store.moveFolder(move);
         });

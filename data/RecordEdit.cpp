@@ -2,14 +2,21 @@
 #include "data/RecordStore.h"
 
 #include "data/StoreFile.h"
+#include "platform/LocalPath.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 namespace {
+
+bool isSeparator(char c)
+{
+    return c == '/' || c == QDir::separator().toLatin1();
+}
 
 // Whether a file's path lies in `folder` or below it: a prefix that ends where a folder's name
 // does, so that "/a/b" holds "/a/b/x" but not "/a/bc/x".
@@ -17,15 +24,26 @@ bool isUnder(QByteArrayView path, QByteArrayView folder)
 {
     if (folder.isEmpty() || !path.startsWith(folder))
         return false;
-    const auto separator = [](char c) { return c == '/' || c == QDir::separator().toLatin1(); };
-    return path.size() == folder.size() || separator(folder.back()) ||
-           separator(path[folder.size()]);
+    return path.size() == folder.size() || isSeparator(folder.back()) ||
+           isSeparator(path[folder.size()]);
 }
 
 // Whether paths exist, each folder read once: thousands of files of a moved tree lie in a few
 // folders, and a folder that is not there answers for everything below it.
 class Presence final {
 public:
+    // A path as the records keep it, a relative one taken from `base`. The folders' listings hold
+    // names as text: a path that is not text is looked for as it is.
+    bool exists(const QByteArray& path, const QDir& base)
+    {
+        if (!LocalPath::isText(path))
+            return LocalPath::exists(QDir::isRelativePath(QString::fromUtf8(path))
+                                         ? base.absolutePath().toUtf8() + '/' + path
+                                         : path);
+        return exists(QDir::cleanPath(base.absoluteFilePath(QString::fromUtf8(path))));
+    }
+
+private:
     bool exists(const QString& path)
     {
         const qsizetype slash = path.lastIndexOf(u'/');
@@ -36,7 +54,6 @@ public:
                                         : entries(folder).contains(path.mid(slash + 1));
     }
 
-private:
     bool folderExists(const QString& folder) { return folder == u'/' || exists(folder); }
     const QSet<QString>& entries(const QString& folder)
     {
@@ -61,6 +78,18 @@ QStringList foldersOf(const QString& path)
     return QDir::cleanPath(QDir::fromNativeSeparators(path)).split(u'/');
 }
 
+// The same for a path as the records keep it: where each name ends in its bytes, so that the
+// path up to one of them is a start of the path exactly as kept.
+std::vector<qsizetype> nameEnds(QByteArrayView path)
+{
+    std::vector<qsizetype> ends;
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (isSeparator(path[i]))
+            ends.push_back(i);
+    ends.push_back(path.size());
+    return ends;
+}
+
 } // namespace
 
 // ---- one record ----
@@ -81,7 +110,14 @@ void RecordStore::edit()
 
 void RecordStore::storeEdit()
 {
-    const std::array<QByteArray, FieldCount> utf = pendingUtf8();
+    std::array<QByteArray, FieldCount> utf = pendingUtf8();
+    // A value left as it was goes back as the bytes it was read as: one that is not valid UTF-8
+    // (a file's name kept by another program) does not survive the way through text.
+    for (int i = 0; i < FieldCount; ++i) {
+        const QByteArrayView was = utf8(*m_editing, Field(i));
+        if (utf[i] != was && (*m_pending)[i] == QString::fromUtf8(was))
+            utf[i] = was.toByteArray();
+    }
     const std::optional<quint32> at = indexOfRow(m_editing->category, m_editing->rowId);
     if (!at) { // gone meanwhile: what was typed is kept as a new record
         m_editing.reset();
@@ -165,30 +201,36 @@ std::optional<quint32> RecordStore::indexOfRow(quint32 category, qint64 rowId) c
 
 // ---- a moved folder ----
 
-RecordStore::FolderMove RecordStore::proposeMove(const QString& oldPath, const QString& newFolder)
+RecordStore::FolderMove RecordStore::proposeMove(QByteArrayView oldPath, const QString& newFolder)
 {
-    QStringList from = foldersOf(oldPath);
-    from.removeLast(); // the file's own name
+    std::vector<qsizetype> from = nameEnds(oldPath);
+    from.pop_back(); // the file's own name
+    const auto fromName = [&](size_t i) {
+        const qsizetype begin = i == 0 ? 0 : from[i - 1] + 1;
+        return QString::fromUtf8(oldPath.sliced(begin, from[i] - begin));
+    };
     QStringList to = foldersOf(newFolder);
     // keep at least a folder below the root ("/", "C:") on each side
-    const auto least = [](const QStringList& f) {
-        const QString first = f.value(0);
-        return first.isEmpty() || first.endsWith(u':') ? 2 : 1;
+    const auto least = [](const QString& first) {
+        return first.isEmpty() || first.endsWith(u':') ? size_t(2) : size_t(1);
     };
-    while (from.size() > least(from) && to.size() > least(to) && from.last() == to.last()) {
-        from.removeLast();
+    const size_t fromLeast = from.empty() ? 0 : least(fromName(0));
+    // A name that is not text reads as the dialog shows it, and so matches the folder chosen.
+    while (from.size() > fromLeast && size_t(to.size()) > least(to.value(0)) &&
+           fromName(from.size() - 1) == to.last()) {
+        from.pop_back();
         to.removeLast();
     }
-    const auto join = [](const QStringList& f) {
-        const QString path = f.join(u'/');
-        return QDir::toNativeSeparators(path.isEmpty() ? QStringLiteral("/") : path);
-    };
-    return {join(from), join(to)};
+    const QString toPath = to.join(u'/');
+    const QByteArray fromPath = oldPath.first(from.empty() ? 0 : from.back()).toByteArray();
+    return {fromPath.isEmpty() ? QDir::toNativeSeparators(QStringLiteral("/")).toUtf8() : fromPath,
+            QDir::toNativeSeparators(toPath.isEmpty() ? QStringLiteral("/") : toPath)};
 }
 
 RecordStore::MoveCount RecordStore::countMove(const FolderMove& move, const QString& baseDir) const
 {
-    const QByteArray from = move.from.toUtf8();
+    const QByteArray& from = move.from;
+    const QByteArray to = move.to.toUtf8();
     const QDir base(baseDir);
     // no file is found in a folder that is not there
     const bool look = QFileInfo(base.absoluteFilePath(move.to)).isDir();
@@ -202,8 +244,7 @@ RecordStore::MoveCount RecordStore::countMove(const FolderMove& move, const QStr
             ++count.records;
             if (!look)
                 continue;
-            const QString moved = move.to + QString::fromUtf8(path.sliced(from.size()));
-            if (presence.exists(QDir::cleanPath(base.absoluteFilePath(moved))))
+            if (presence.exists(QByteArray(to).append(path.sliced(from.size())), base))
                 ++count.found;
         }
     return count;
@@ -212,7 +253,7 @@ RecordStore::MoveCount RecordStore::countMove(const FolderMove& move, const QStr
 int RecordStore::moveFolder(const FolderMove& move)
 {
     finishPending();
-    const QByteArray from = move.from.toUtf8();
+    const QByteArray& from = move.from;
     const QByteArray to = move.to.toUtf8();
     if (from == to)
         return 0;

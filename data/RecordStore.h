@@ -78,9 +78,10 @@ public:
     // Makes that record the current one; false when it is gone or not in view.
     bool makeCurrent(const RecordRef& record);
 
-    // A folder whose records' files moved to another one.
+    // A folder whose records' files moved to another one: `from` as the records keep it (bytes,
+    // which need not be text), `to` as chosen.
     struct FolderMove {
-        QString from;
+        QByteArray from;
         QString to;
     };
     struct MoveCount {
@@ -89,7 +90,8 @@ public:
     };
     // The move that puts `oldPath` in `newFolder`: the folders the two paths end with in common
     // are left out, so that a whole moved tree is named by its top.
-    static FolderMove proposeMove(const QString& oldPath, const QString& newFolder);
+    // A folder's name that is not text matches the name a file dialog shows for it.
+    static FolderMove proposeMove(QByteArrayView oldPath, const QString& newFolder);
     // A relative path is taken from `baseDir` when looking for the files.
     MoveCount countMove(const FolderMove& move, const QString& baseDir) const;
     // Moves the files of those records: one transaction. Returns how many records changed.

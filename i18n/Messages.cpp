@@ -54,6 +54,11 @@ constexpr std::array Table{
          "nuova cartella."},
     Pair{Id::DropOneFile, "Drop one file from the file manager here.",
          "Trascinare qui un solo file dal gestore dei file."},
+    Pair{Id::NameNotText,
+         "The name of \"%1\" cannot be stored: it is not valid text (UTF-8). Rename the file or "
+         "folder and choose it again.",
+         "Il nome di \"%1\" non può essere memorizzato: non è un testo valido (UTF-8). "
+         "Rinominare il file o la cartella e sceglierlo di nuovo."},
     Pair{Id::FileNotFound, "File not found", "File non trovato"},
     Pair{Id::CsvCannotRead, "Cannot read file \"%1\". %2",
          "Impossibile leggere il file \"%1\". %2"},

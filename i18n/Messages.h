@@ -30,6 +30,7 @@ enum class Id {
     MenuImport,
     MoveFolder, // %1, %2: the old and new folder, %3: records, %4: files found
     DropOneFile,
+    NameNotText, // %1: the path, as it is shown
     FileNotFound,
     // Exchanging records with other programs (CSV files).
     CsvCannotRead,     // %1: the file, %2: the reason

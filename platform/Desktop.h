@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -32,8 +33,9 @@ public:
     // Asks for a folder, starting in `start`; nothing when cancelled.
     virtual std::optional<QString> folderName(QWidget* parent, const QString& start) = 0;
 
-    // Opens a file or folder with its associated application; false when that fails.
-    virtual bool openPath(const QString& path) = 0;
+    // Opens a file or folder with its associated application; false when that fails. The path
+    // is bytes, as the catalogue keeps it (see platform/LocalPath.h): a name need not be text.
+    virtual bool openPath(const QByteArray& path) = 0;
     // Opens an address (such as mailto:) with its associated application.
     virtual bool openUrl(const QUrl& url) = 0;
 };

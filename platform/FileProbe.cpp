@@ -1,6 +1,7 @@
 #include "platform/FileProbe.h"
 
-#include <QFileInfo>
+#include "platform/LocalPath.h"
+
 #include <QMutex>
 #include <QThreadPool>
 #include <QTimer>
@@ -45,12 +46,12 @@ FileProbe::~FileProbe()
         delete m_pool;
 }
 
-FileProbe::State FileProbe::state(const QString& absolutePath) const
+FileProbe::State FileProbe::state(const QByteArray& absolutePath) const
 {
     return m_known.value(absolutePath, State::Unknown);
 }
 
-FileProbe::State FileProbe::request(const QString& absolutePath)
+FileProbe::State FileProbe::request(const QByteArray& absolutePath)
 {
     const State known = state(absolutePath);
     if (known == State::Unknown && !m_underWay.contains(absolutePath))
@@ -58,7 +59,7 @@ FileProbe::State FileProbe::request(const QString& absolutePath)
     return known;
 }
 
-void FileProbe::forget(const QString& absolutePath)
+void FileProbe::forget(const QByteArray& absolutePath)
 {
     m_known.remove(absolutePath);
     if (m_underWay.contains(absolutePath))
@@ -77,12 +78,12 @@ void FileProbe::setCheck(Check check)
     m_shared->check = std::move(check);
 }
 
-bool FileProbe::existsOnDisk(const QString& absolutePath)
+bool FileProbe::existsOnDisk(const QByteArray& absolutePath)
 {
-    return QFileInfo::exists(absolutePath);
+    return LocalPath::exists(absolutePath);
 }
 
-void FileProbe::start(const QString& absolutePath)
+void FileProbe::start(const QByteArray& absolutePath)
 {
     m_underWay.insert(absolutePath);
     QTimer::singleShot(SlowMs, this, [this, absolutePath] {
@@ -110,7 +111,7 @@ void FileProbe::start(const QString& absolutePath)
     });
 }
 
-void FileProbe::finished(const QString& absolutePath, bool found)
+void FileProbe::finished(const QByteArray& absolutePath, bool found)
 {
     m_underWay.remove(absolutePath);
     if (m_slow.remove(absolutePath))

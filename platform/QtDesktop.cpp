@@ -1,5 +1,7 @@
 #include "platform/QtDesktop.h"
 
+#include "platform/LocalPath.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -95,12 +97,12 @@ std::optional<QString> QtDesktop::saveFileName(QWidget* parent, const QString& s
     return chosenPath(dialog);
 }
 
-bool QtDesktop::openPath(const QString& path)
+bool QtDesktop::openPath(const QByteArray& path)
 {
     // The desktop opener reports success even for a file that is not there.
-    if (!QFileInfo::exists(path))
+    if (!LocalPath::exists(path))
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(LocalPath::fileUrl(path));
 }
 
 bool QtDesktop::openUrl(const QUrl& url)

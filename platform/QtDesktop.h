@@ -12,6 +12,6 @@ public:
     std::optional<QString> openFileName(QWidget* parent, const QString& start) override;
     std::optional<QString> folderName(QWidget* parent, const QString& start) override;
     std::optional<QString> saveFileName(QWidget* parent, const QString& start) override;
-    bool openPath(const QString& path) override;
+    bool openPath(const QByteArray& path) override;
     bool openUrl(const QUrl& url) override;
 };

@@ -60,9 +60,10 @@ std::optional<QString> FakeDesktop::saveFileName(QWidget*, const QString& start)
     return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.dequeue();
 }
 
-bool FakeDesktop::openPath(const QString& path)
+bool FakeDesktop::openPath(const QByteArray& path)
 {
-    opened << path;
+    opened << QString::fromUtf8(path);
+    openedPaths << path;
     return openResult;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Desktop.h"
 
+#include <QByteArrayList>
 #include <QList>
 #include <QQueue>
 #include <QStringList>
@@ -26,7 +27,7 @@ public:
     std::optional<QString> openFileName(QWidget* parent, const QString& start) override;
     std::optional<QString> folderName(QWidget* parent, const QString& start) override;
     std::optional<QString> saveFileName(QWidget* parent, const QString& start) override;
-    bool openPath(const QString& path) override;
+    bool openPath(const QByteArray& path) override;
     bool openUrl(const QUrl& url) override;
 
     // Boxes shown so far, oldest first; takeBoxes() also forgets them.
@@ -47,7 +48,8 @@ public:
     // The next answers of the save dialog, as fileAnswers; they start in dialogStarts too.
     QQueue<std::optional<QString>> saveAnswers;
     bool openResult = true;
-    QStringList opened; // paths and addresses handed to the opener
+    QStringList opened;         // paths and addresses handed to the opener
+    QByteArrayList openedPaths; // the paths, as the bytes they were handed over as
 
 private:
     void boxShown();

@@ -4,7 +4,10 @@
 #include "tests/Session.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTableView>
 
 namespace ViewFixture {
@@ -55,6 +58,36 @@ inline void openView(Session& s, bool english = true, const QList<Record>& recor
     if (english)
         s.switchToEnglish();
     s.openViewScreen();
+}
+
+// Right-clicks a row of the grid and returns the menu that opens.
+inline QMenu* rightClick(const Session& s, int row)
+{
+    auto* grid = s.get<QTableView>("DBGrid1");
+    const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// Clicks an item of an open menu, as the user does.
+inline void choose(QMenu* menu, const char* item)
+{
+    QVERIFY(menu);
+    auto* action = menu->findChild<QAction*>(QString::fromLatin1(item));
+    QVERIFY2(action && action->isEnabled(), item);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+// Drops what `data` holds on a widget, as a file manager does.
+inline void drop(QWidget* target, QMimeData* data)
+{
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &dropped);
 }
 
 } // namespace ViewFixture

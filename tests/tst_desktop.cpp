@@ -139,7 +139,7 @@ private slots:
         Opener opener;
         QDesktopServices::setUrlHandler("file", &opener, "open");
         QtDesktop desktop;
-        const bool opened = desktop.openPath(path);
+        const bool opened = desktop.openPath(path.toUtf8());
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(opened, exists);
         if (exists) {

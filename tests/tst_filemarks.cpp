@@ -60,10 +60,10 @@ struct CountingCheck {
 
     FileProbe::Check check() const
     {
-        return [state = state](const QString& path) {
+        return [state = state](const QByteArray& path) {
             {
                 QMutexLocker lock(&state->mutex);
-                state->asked << path;
+                state->asked << QString::fromUtf8(path);
             }
             if (path.contains("unreachable"))
                 state->release.acquire();

@@ -4,26 +4,13 @@
 #include "ui/main/ViewScreen.h"
 
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMimeData>
 #include <QPlainTextEdit>
 
 using namespace TestSupport;
 using namespace ViewFixture;
 
 namespace {
-
-// Right-clicks a row of the grid and returns the menu that opens.
-QMenu* rightClick(const Session& s, int row)
-{
-    auto* grid = s.get<QTableView>("DBGrid1");
-    const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(grid->viewport(), &event);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
 
 QStringList itemTexts(const QMenu* menu)
 {
@@ -32,25 +19,6 @@ QStringList itemTexts(const QMenu* menu)
         if (!a->isSeparator())
             texts << a->text();
     return texts;
-}
-
-// Clicks an item of an open menu, as the user does.
-void choose(QMenu* menu, const char* item)
-{
-    QVERIFY(menu);
-    auto* action = menu->findChild<QAction*>(QString::fromLatin1(item));
-    QVERIFY2(action && action->isEnabled(), item);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-}
-
-void drop(QWidget* target, QMimeData* data)
-{
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
-    QApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, {});
-    QApplication::sendEvent(target, &dropped);
 }
 
 } // namespace

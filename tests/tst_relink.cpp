@@ -70,8 +70,8 @@ private slots:
         QFETCH(QString, newFolder);
         QFETCH(QString, from);
         QFETCH(QString, to);
-        const RecordStore::FolderMove move = RecordStore::proposeMove(oldPath, newFolder);
-        QCOMPARE(move.from, from);
+        const RecordStore::FolderMove move = RecordStore::proposeMove(oldPath.toUtf8(), newFolder);
+        QCOMPARE(QString::fromUtf8(move.from), from);
         QCOMPARE(move.to, to);
     }
 
@@ -88,7 +88,7 @@ private slots:
         touch(root + "/new/a.txt");
         RecordStore store;
         store.open(path);
-        const RecordStore::FolderMove move{root + "/old", root + "/new"};
+        const RecordStore::FolderMove move{(root + "/old").toUtf8(), root + "/new"};
 
         RecordStore::MoveCount count = store.countMove(move, root);
         QCOMPARE(count.records, 2);

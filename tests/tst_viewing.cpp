@@ -177,7 +177,7 @@ private slots:
         QDesktopServices::setUrlHandler("file", &catcher, "open");
         const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
         QtDesktop real;
-        QVERIFY(real.openPath(s.desktop.opened.constFirst()));
+        QVERIFY(real.openPath(s.desktop.openedPaths.constFirst()));
         QCOMPARE(catcher.urls.size(), 1);
         QVERIFY(catcher.urls[0].isLocalFile());
         QCOMPARE(catcher.urls[0].toLocalFile(), path);

@@ -10,10 +10,10 @@ namespace {
 
 const int FileColumn = fieldIndex(Field::File);
 
-bool isBlank(const QString& text)
+bool isBlank(QByteArrayView text)
 {
-    for (QChar c : text)
-        if (c > u' ')
+    for (char c : text)
+        if (uchar(c) > ' ')
             return false;
     return true;
 }
@@ -54,24 +54,36 @@ QVariant FileMarks::data(const QModelIndex& index, int role) const
     }
 }
 
-QString FileMarks::absolutePath(const QString& file) const
+QByteArray FileMarks::absolutePath(QByteArrayView file) const
 {
     // As the file is opened: the path as it stands, a relative one from the catalogue's
     // folder, which travels with it.
     if (isBlank(file))
         return {};
-    return QDir::isRelativePath(file) ? QDir(m_exeDir).filePath(file) : file;
+    if (!QDir::isRelativePath(QString::fromUtf8(file)))
+        return file.toByteArray();
+    QByteArray folder = QDir(m_exeDir).path().toUtf8();
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return folder.append(file);
+}
+
+QByteArray FileMarks::currentFile() const
+{
+    if (m_store.isPending() || m_store.currentRow() < 0)
+        return absolutePath(m_store.currentValue(Field::File).toUtf8());
+    return absolutePath(m_store.utf8Value(m_store.currentRow(), Field::File));
 }
 
 FileProbe::State FileMarks::fileState(int row) const
 {
     if (row < 0 || row >= m_store.count())
         return FileProbe::State::Unknown;
-    const QString path = absolutePath(m_store.value(row, Field::File));
+    const QByteArray path = absolutePath(m_store.utf8Value(row, Field::File));
     return path.isEmpty() ? FileProbe::State::Unknown : m_probe->state(path);
 }
 
-void FileMarks::forget(const QString& absolutePath)
+void FileMarks::forget(const QByteArray& absolutePath)
 {
     m_probe->forget(absolutePath);
     fileColumnChanged();
@@ -88,7 +100,7 @@ bool FileMarks::isMissing(int row) const
 {
     if (row < 0 || row >= m_store.count())
         return false;
-    const QString path = absolutePath(m_store.value(row, Field::File));
+    const QByteArray path = absolutePath(m_store.utf8Value(row, Field::File));
     if (path.isEmpty())
         return false;
     const FileProbe::State state = m_probe->request(path);
@@ -100,7 +112,7 @@ bool FileMarks::isMissing(int row) const
     return state == FileProbe::State::Missing;
 }
 
-void FileMarks::checked(const QString& absolutePath)
+void FileMarks::checked(const QByteArray& absolutePath)
 {
     const QList<int> rows = m_waiting.take(absolutePath);
     const QList<int> roles{Qt::FontRole, Qt::ForegroundRole, Qt::ToolTipRole};

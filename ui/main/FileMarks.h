@@ -24,20 +24,23 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // The file a record's File names, as it is opened; empty when it names none.
-    QString absolutePath(const QString& file) const;
+    // The file a record's File names, as it is opened; empty when it names none. Paths are the
+    // bytes the catalogue keeps (see LocalPath): a file's name need not be text.
+    QByteArray absolutePath(QByteArrayView file) const;
+    // The same for the current record's File.
+    QByteArray currentFile() const;
     // What is known of the file of a row of the grid (Unknown for a row that names none).
     FileProbe::State fileState(int row) const;
     // Forgets what was found of one path (after a record was pointed elsewhere), or of all of
     // them (the files may have come and gone while the grid was not in view).
-    void forget(const QString& absolutePath);
+    void forget(const QByteArray& absolutePath);
     void recheck();
 
     FileProbe& probe() { return *m_probe; }
 
 private:
     bool isMissing(int row) const;
-    void checked(const QString& absolutePath);
+    void checked(const QByteArray& absolutePath);
     void fileColumnChanged();
 
     RecordStore& m_store;
@@ -45,5 +48,5 @@ private:
     std::function<QString()> m_missingText;
     FileProbe* m_probe;
     // The rows that asked for a path still being checked, to repaint when it is known.
-    mutable QHash<QString, QList<int>> m_waiting;
+    mutable QHash<QByteArray, QList<int>> m_waiting;
 };

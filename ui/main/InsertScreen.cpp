@@ -1,6 +1,7 @@
 #include "ui/main/InsertScreen.h"
 
 #include "data/RecordStore.h"
+#include "platform/LocalPath.h"
 #include "ui/common/Widgets.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FieldBinder.h"
@@ -92,7 +93,15 @@ void InsertScreen::Label15Click()
     const std::optional<QString> chosen = desktop().openFileName(window(), m_lastFile);
     if (!chosen)
         return;
+    if (!LocalPath::canBeKept(*chosen))
+        return refuseName(*chosen);
     chooseFile(*chosen);
+}
+
+// A file whose name is not text: the catalogue would keep another name, which names no file.
+void InsertScreen::refuseName(const QString& path)
+{
+    desktop().message(text(Messages::Id::NameNotText).arg(QDir::toNativeSeparators(path)));
 }
 
 void InsertScreen::chooseFile(const QString& path)
@@ -141,8 +150,14 @@ void InsertScreen::dropped(const QMimeData* data)
         desktop().message(text(Messages::Id::DropOneFile));
         return;
     }
-    chooseFile(
-        QDir::toNativeSeparators(QFileInfo(urls.constFirst().toLocalFile()).absoluteFilePath()));
+    const QUrl& url = urls.constFirst();
+    // The address carries the name's own bytes, percent-encoded; toLocalFile() would read them
+    // as text, putting U+FFFD where they are not.
+    const QString path = QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absoluteFilePath());
+    if (!LocalPath::isText(
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())))
+        return refuseName(path);
+    chooseFile(path);
 }
 
 void InsertScreen::Button7Click()

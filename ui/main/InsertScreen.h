@@ -42,6 +42,7 @@ private:
     void Button7Click();
     void Button2Click();
     void chooseFile(const QString& path);
+    void refuseName(const QString& path);
     void dropped(const QMimeData* data);
 
     RecordStore& m_store;

@@ -1,6 +1,7 @@
 #include "ui/main/RecordMenu.h"
 
 #include "data/RecordStore.h"
+#include "platform/LocalPath.h"
 #include "ui/main/FileMarks.h"
 #include "ui/main/Guard.h"
 
@@ -10,24 +11,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 
-namespace {
-
-// The folder a path lies in, or the nearest one above it that exists (a moved file's folder may
-// be gone too).
-QString nearestFolder(const QString& path)
-{
-    QString folder = QFileInfo(path).path();
-    while (!QFileInfo(folder).isDir()) {
-        const QString up = QFileInfo(folder).path();
-        if (up == folder)
-            return {};
-        folder = up;
-    }
-    return folder;
-}
-
-} // namespace
-
 RecordMenu::RecordMenu(RecordStore& store, Desktop& desktop, QString exeDir, FileMarks& marks,
                        Text text, QWidget* grid)
     : QObject(grid), m_store(store), m_desktop(desktop), m_exeDir(std::move(exeDir)),
@@ -36,11 +19,22 @@ RecordMenu::RecordMenu(RecordStore& store, Desktop& desktop, QString exeDir, Fil
     setObjectName(QStringLiteral("RecordMenu"));
 }
 
-QString RecordMenu::currentFile() const
+QByteArray RecordMenu::currentFile() const
 {
-    return m_store.hasCurrent() && !m_store.isPending()
-               ? m_marks.absolutePath(m_store.currentValue(Field::File))
-               : QString();
+    return m_store.hasCurrent() && !m_store.isPending() ? m_marks.currentFile() : QByteArray();
+}
+
+QString RecordMenu::dialogFolder() const
+{
+    return QString::fromUtf8(LocalPath::nearestFolder(QString::fromUtf8(currentFile()).toUtf8()));
+}
+
+bool RecordMenu::canKeep(const QString& chosen)
+{
+    if (LocalPath::canBeKept(chosen))
+        return true;
+    m_desktop.message(m_text(Messages::Id::NameNotText).arg(QDir::toNativeSeparators(chosen)));
+    return false;
 }
 
 void RecordMenu::popup(QPoint globalPos)
@@ -62,7 +56,7 @@ void RecordMenu::popup(QPoint globalPos)
         });
     };
     const bool record = m_store.hasCurrent() && !m_store.isPending();
-    const QString file = currentFile();
+    const QByteArray file = currentFile();
     const bool hasFile = !file.isEmpty();
     const bool missing = hasFile && m_marks.probe().state(file) != FileProbe::State::Exists;
     using M = Messages::Id;
@@ -86,7 +80,7 @@ bool RecordMenu::backToRecord()
 
 void RecordMenu::openFolder()
 {
-    const QString folder = nearestFolder(currentFile());
+    const QByteArray folder = LocalPath::nearestFolder(currentFile());
     // the folder itself goes to the opener, which shows it in the file manager
     if (folder.isEmpty() || !m_desktop.openPath(folder))
         throw AppError(m_text(Messages::Id::FileNotOpened));
@@ -94,17 +88,19 @@ void RecordMenu::openFolder()
 
 void RecordMenu::copyPath()
 {
-    QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(currentFile()));
+    QGuiApplication::clipboard()->setText(
+        QDir::toNativeSeparators(QString::fromUtf8(currentFile())));
 }
 
 void RecordMenu::locate()
 {
-    const QString old = currentFile();
-    const QString folder = nearestFolder(old);
+    const QString folder = dialogFolder();
     const QString start =
-        folder.isEmpty() ? QString() : QDir(folder).filePath(QFileInfo(old).fileName());
+        folder.isEmpty()
+            ? QString()
+            : QDir(folder).filePath(QFileInfo(QString::fromUtf8(currentFile())).fileName());
     const std::optional<QString> chosen = m_desktop.openFileName(m_grid->window(), start);
-    if (!chosen || !backToRecord())
+    if (!chosen || !canKeep(*chosen) || !backToRecord())
         return;
     m_store.setFile(m_store.currentRow(), *chosen);
     emit filesChanged();
@@ -112,19 +108,18 @@ void RecordMenu::locate()
 
 void RecordMenu::replaceFolder()
 {
-    // the record's path as it stands: the move is made on what the records hold
-    const QString old = m_store.currentValue(Field::File);
-    const std::optional<QString> chosen =
-        m_desktop.folderName(m_grid->window(), nearestFolder(currentFile()));
+    // the record's path as it stands: the move is made on what the records hold, byte for byte
+    const QByteArray old = m_store.utf8Value(m_store.currentRow(), Field::File).toByteArray();
+    const std::optional<QString> chosen = m_desktop.folderName(m_grid->window(), dialogFolder());
     if (!chosen)
         return;
     const RecordStore::FolderMove move = RecordStore::proposeMove(old, *chosen);
-    if (move.from == move.to)
+    if (move.from == move.to.toUtf8() || !canKeep(move.to))
         return;
     const RecordStore::MoveCount count = m_store.countMove(move, m_exeDir);
-    const QString question =
-        m_text(Messages::Id::MoveFolder)
-            .arg(move.from, move.to, QString::number(count.records), QString::number(count.found));
+    const QString question = m_text(Messages::Id::MoveFolder)
+                                 .arg(QString::fromUtf8(move.from), move.to,
+                                      QString::number(count.records), QString::number(count.found));
     if (!m_desktop.confirm(question))
         return;
     m_store.moveFolder(move);

@@ -39,8 +39,14 @@ signals:
     void filesChanged();
 
 private:
-    // The current record's file, as it is opened; empty when it names none.
-    QString currentFile() const;
+    // The current record's file, as it is opened (bytes, see LocalPath); empty when it names
+    // none.
+    QByteArray currentFile() const;
+    // Where a file dialog starts for the current record's file: the nearest folder that exists
+    // under the name the dialog shows.
+    QString dialogFolder() const;
+    // Whether a path a dialog gave can be kept; when it cannot, the user is told.
+    bool canKeep(const QString& chosen);
     // Makes the record the menu was opened on current again, if something moved it meanwhile;
     // false when it is no longer in view.
     bool backToRecord();

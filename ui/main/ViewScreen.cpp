@@ -351,7 +351,8 @@ void ViewScreen::Button13Click()
     }
     // The path goes to the opener as it stands, as one file name: nothing in it is run. A
     // relative one (only a file from another program holds one) is taken from the catalogue's
-    // folder, which travels with it, not from wherever the program was started.
-    if (!desktop().openPath(m_marks->absolutePath(DBEdit6->text())))
+    // folder, which travels with it, not from wherever the program was started. It goes as the
+    // bytes the catalogue keeps, which the box shows as text: a name need not be text.
+    if (!desktop().openPath(m_marks->currentFile()))
         throw AppError(text(Messages::Id::FileNotOpened));
 }
