@@ -56,6 +56,9 @@ public:
     void setCurrentRow(int row);
 
     void insert();
+    // Finishes the pending record, if any: stored as by post() when a field was written since
+    // it was begun, dropped otherwise. When the file refuses it (AppError), it stays pending.
+    void finishPending();
     void post();
     void cancel();
     void setPendingValue(Field f, const QString& value);
@@ -184,7 +187,6 @@ private:
     StoreFile* file();
     void sortRows(std::vector<Row>& rows);
     void showCategoriesThatPass();
-    void finishPending();
     void storePending();
     void storeEdit();
     std::array<QByteArray, FieldCount> pendingUtf8() const;

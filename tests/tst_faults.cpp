@@ -2,6 +2,9 @@
 #include "tests/Session.h"
 #include "ui/main/Startup.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSysInfo>
@@ -25,6 +28,15 @@ void bigCatalogue(const QString& path, int n)
                                     "hex(randomblob(40 + x % 80)), '/home/u/docs/' || x || "
                                     "'.pdf' FROM c")
                          .arg(n));
+}
+
+// Mounts a small disk again with `options` ("ro", "rw"); what it says when that fails.
+QString remount(const SmallDisk& disk, const char* options)
+{
+    QProcess mount;
+    mount.start("mount", {"-o", QStringLiteral("remount,%1").arg(options), disk.path()});
+    mount.waitForFinished(20000);
+    return mount.exitCode() == 0 ? QString() : QString::fromLocal8Bit(mount.readAllStandardError());
 }
 
 int recordsIn(const QString& path)
@@ -274,6 +286,92 @@ private slots:
         QVERIFY2(boxes[0].startsWith(expected) && boxes[0].size() > expected.size() + 2,
                  qPrintable(boxes[0]));
         QCOMPARE(entriesIn(dir.path()), files);
+    }
+
+    // The insert screen, whole and alone, in English, showing the record typed there.
+    static void expectTypedRecordOnInsertScreen(const Session& s)
+    {
+        QVERIFY(s.get<QWidget>("FrmIns")->isVisible());
+        for (const char* other : {"GroupBox1", "GroupBox2", "FrmInsCat", "FrmIndDest"})
+            QVERIFY2(!s.get<QWidget>(other)->isVisible(), other);
+        QCOMPARE(s.get<QWidget>("FrmIns")->geometry(), QRect(24, 77, 879, 480));
+        QCOMPARE(s.get<QLabel>("Label1")->text(), QString("&Category"));
+        QCOMPARE(s.get<QAbstractButton>("Button7")->text(), QString("&Save"));
+        QCOMPARE(s.get<QAbstractButton>("Button14")->text(), QString("&Main menu"));
+        QCOMPARE(s.get<QComboBox>("DBComboBox1")->currentText(), QString("Musica"));
+        QCOMPARE(s.get<QComboBox>("DBComboBox2")->currentText(), QString("Rossi"));
+        QCOMPARE(s.get<QLineEdit>("DBEdit3")->text(), QString("Lettera"));
+        QCOMPARE(s.get<QPlainTextEdit>("DBMemo1")->toPlainText(), QString("una nota"));
+        QCOMPARE(s.get<QLineEdit>("DBEdit5")->text(), QString("/home/u/lettera.txt"));
+        QVERIFY(s.store().isPending());
+    }
+
+    // A record the file refused stays on the insert screen: leaving for the main panel keeps
+    // it pending, and the way to the records (or to a new record) brings it back there, with
+    // one error box each time, until the file takes it.
+    void aRecordTheFileRefusesStaysOnTheInsertScreen_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("held by another program") << "held";
+        QTest::newRow("full disk") << "full";
+        QTest::newRow("read-only medium") << "read-only";
+    }
+    void aRecordTheFileRefusesStaysOnTheInsertScreen()
+    {
+        QFETCH(QString, fault);
+        SmallDisk disk(1024);
+        Session s;
+        if (fault != "held") {
+            if (!disk.mounted())
+                QSKIP(qPrintable(disk.error()));
+            s.elsewhere = disk.path();
+        }
+        const Record old = record("Old", "Rossi", "", "", "/old");
+        writeCatalogue(s.db(), {old});
+        runSql(s.lng(), QString(LanguageSql) + ";INSERT INTO language VALUES (NULL, 1)");
+        if (fault == "read-only") {
+            const QString error = remount(disk, "ro");
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+        s.start();
+        s.openInsertScreen();
+        s.pick("DBComboBox1", "Musica");
+        s.pick("DBComboBox2", "Rossi");
+        QTest::keyClicks(s.get<QWidget>("DBEdit3"), "Lettera");
+        QTest::keyClicks(s.get<QWidget>("DBMemo1"), "una nota");
+        s.chooseFile("/home/u/lettera.txt");
+        std::optional<OtherProgram> other;
+        if (fault == "held")
+            other.emplace(s.db(), "BEGIN IMMEDIATE");
+        else if (fault == "full")
+            disk.fill();
+        const QByteArray before = readBytes(s.db());
+        const QString refused = "Cannot write file \"" + s.db() + "\". ";
+
+        s.save();
+        expectAppError(s, refused, TextIs::Start);
+        expectTypedRecordOnInsertScreen(s);
+        for (const char* link : {"Label11", "Label9", "Label11"}) {
+            s.backToMainPanel();
+            QVERIFY(s.desktop.boxes.isEmpty()); // the record stays pending meanwhile
+            s.click(link);
+            expectAppError(s, refused, TextIs::Start);
+            expectTypedRecordOnInsertScreen(s);
+            QCOMPARE(readBytes(s.db()), before);
+        }
+        if (fault == "read-only")
+            return;
+
+        // once the file takes changes again, Save stores the record as typed
+        if (other)
+            QVERIFY(other->release());
+        disk.unfill();
+        s.save();
+        QVERIFY(s.desktop.boxes.isEmpty());
+        QCOMPARE(readCatalogue(s.db()),
+                 (QList<Record>{old, record("Musica", "Rossi", "Lettera", "una nota",
+                                            "/home/u/lettera.txt")}));
+        QCOMPARE(s.get<QLineEdit>("DBEdit3")->text(), QString());
     }
 
     void aSecondCopyOnTheSameCatalogueStopsAndTouchesNothing_data()
