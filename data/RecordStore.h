@@ -35,6 +35,10 @@ public:
     void open(const QString& path);
     void setFileName(const QString& path) { m_fileName = path; }
     QString fileName() const { return m_fileName; }
+    // Refuses every change to the file from now on, the catalogue being only viewed: each
+    // throws AppError naming the file, with `reason` (a sentence) as the reason, and no file is
+    // made, not even at close(). An empty reason lets changes through again.
+    void setReadOnly(const QString& reason) { m_readOnly = reason; }
     // Drops a pending record and lets go of the file; makes an empty catalogue there when no
     // file exists. Throws AppError when it cannot be made.
     void close();
@@ -241,6 +245,7 @@ private:
     qint64 m_memoryRowId = 0;     // the last row id given by a store without a file
     bool m_pendingWritten = false;
     QString m_fileName;
+    QString m_readOnly; // why changes are refused, when they are
     std::unique_ptr<StoreFile> m_file;
     std::array<QString, FieldCount> m_labels;
 
