@@ -151,9 +151,9 @@ void StoreSession::viewOnly(const QDir& dir)
     m_desktop.message(Messages::text(Messages::Id::CannotLock, english)
                           .arg(QDir::toNativeSeparators(dir.absolutePath()), lockFile, reason));
     // A refused change says why in the language of the moment.
-    const auto refuse = [this, lockFile, reason](bool english) {
+    const auto refuse = [this, lockFile, reason](bool inEnglish) {
         m_records->setReadOnly(
-            Messages::text(Messages::Id::ViewingOnly, english).arg(lockFile, reason));
+            Messages::text(Messages::Id::ViewingOnly, inEnglish).arg(lockFile, reason));
     };
     refuse(english);
     QObject::connect(m_language.get(), &LanguageStore::changed, m_records.get(), refuse);
