@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/StoreFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
@@ -158,15 +159,19 @@ void RecordStore::close()
     m_pending.reset();
     m_editing.reset();
     m_file.reset();
-    if (!m_fileName.isEmpty() && !QFileInfo::exists(m_fileName))
+    if (!m_fileName.isEmpty() && m_readOnly.isEmpty() && !QFileInfo::exists(m_fileName))
         StoreFile::create(m_fileName, catalogueTable());
 }
 
 // The file changes go to; made on the first change when there was none (or an empty one).
+// Throws AppError while the catalogue is only viewed.
 StoreFile* RecordStore::file()
 {
     if (m_fileName.isEmpty())
         return nullptr;
+    if (!m_readOnly.isEmpty())
+        throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
+                           .arg(QDir::toNativeSeparators(m_fileName), m_readOnly));
     if (!m_file)
         m_file = StoreFile::openOrCreate(m_fileName, catalogueTable());
     return m_file.get();

@@ -35,6 +35,10 @@ public:
     void open(const QString& path);
     void setFileName(const QString& path) { m_fileName = path; }
     QString fileName() const { return m_fileName; }
+    // Refuses every change to the file from now on, the catalogue being only viewed: each
+    // throws AppError naming the file, with `reason` (a sentence) as the reason, and no file is
+    // made, not even at close(). An empty reason lets changes through again.
+    void setReadOnly(const QString& reason) { m_readOnly = reason; }
     // Drops a pending record and lets go of the file; makes an empty catalogue there when no
     // file exists. Throws AppError when it cannot be made.
     void close();
@@ -56,6 +60,9 @@ public:
     void setCurrentRow(int row);
 
     void insert();
+    // Finishes the pending record, if any: stored as by post() when a field was written since
+    // it was begun, dropped otherwise. When the file refuses it (AppError), it stays pending.
+    void finishPending();
     void post();
     void cancel();
     void setPendingValue(Field f, const QString& value);
@@ -186,7 +193,6 @@ private:
     StoreFile* file();
     void sortRows(std::vector<Row>& rows);
     void showCategoriesThatPass();
-    void finishPending();
     void storePending();
     void storeEdit();
     std::array<QByteArray, FieldCount> pendingUtf8() const;
@@ -241,6 +247,7 @@ private:
     qint64 m_memoryRowId = 0;     // the last row id given by a store without a file
     bool m_pendingWritten = false;
     QString m_fileName;
+    QString m_readOnly; // why changes are refused, when they are
     std::unique_ptr<StoreFile> m_file;
     std::array<QString, FieldCount> m_labels;
 

@@ -35,6 +35,19 @@ constexpr std::array Table{
          "is no longer open there, open it here?",
          "Il catalogo in \"%1\" risulta aperto sul computer \"%2\" (file \"%3\"). Se là non è "
          "più aperto, aprirlo qui?"},
+    Pair{Id::CannotLock,
+         "The catalogue in \"%1\" cannot be locked against a second copy of the program: the "
+         "file \"%2\" cannot be made (%3). It opens for viewing only: no change to it can be "
+         "saved until the program is started again.",
+         "Il catalogo in \"%1\" non può essere bloccato contro una seconda copia del programma: "
+         "non si può creare il file \"%2\" (%3). Si apre in sola consultazione: nessuna "
+         "modifica può esservi salvata finché il programma non viene riavviato."},
+    Pair{Id::ViewingOnly,
+         "The catalogue is open for viewing only, since it could not be locked against a second "
+         "copy of the program when it was opened (\"%1\": %2).",
+         "Il catalogo è aperto in sola consultazione, perché all'apertura non è stato possibile "
+         "bloccarlo contro una seconda copia del programma (\"%1\": %2)."},
+    Pair{Id::NoReasonGiven, "the system gives no reason", "il sistema non ne indica il motivo"},
     Pair{Id::SendMail, "Send me an e-mail", "Inviami un'e-mail"},
     Pair{Id::FindHint, "Records that contain every word typed here (Ctrl+F)",
          "I record che contengono ogni parola scritta qui (Ctrl+F)"},

@@ -17,6 +17,9 @@ enum class Id {
     FileNotOpened,
     AlreadyOpen,       // %1: the catalogue's folder
     OpenOnAnotherHost, // %1: the folder, %2: the other computer, %3: the lock file
+    CannotLock,        // %1: the folder, %2: the lock file, %3: the system's reason
+    ViewingOnly,       // why a change is refused; %1: the lock file, %2: the system's reason
+    NoReasonGiven,     // stands for the system's reason when it gives none
     SendMail,
     FindHint,
     NothingContains, // %1: the text typed in the find box

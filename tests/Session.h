@@ -31,6 +31,9 @@ struct Session {
     } previousDir;
     QTemporaryDir exeDir;
     QTemporaryDir workDir;
+    // Where the catalogue's folder is instead of exeDir (a small disk of the test's own), when
+    // set before start().
+    QString elsewhere;
     FakeDesktop desktop;
     std::unique_ptr<StoreSession> stores;
     std::unique_ptr<TForm1> form;
@@ -47,12 +50,11 @@ struct Session {
     TForm1& start()
     {
         stop();
-        stores = std::make_unique<StoreSession>(exeDir.path(), desktop);
+        stores = std::make_unique<StoreSession>(folder(), desktop);
         if (!stores->lock())
             qFatal("the catalogue is locked");
         stores->open();
-        form =
-            std::make_unique<TForm1>(stores->records(), stores->language(), exeDir.path(), desktop);
+        form = std::make_unique<TForm1>(stores->records(), stores->language(), folder(), desktop);
         form->start();
         info = createInfoWindows(desktop);
         form->setInfoWindows(&info);
@@ -70,8 +72,10 @@ struct Session {
         stores.reset();
         return written;
     }
-    QString db() const { return exeDir.filePath("Fascicolario.db"); }
-    QString lng() const { return exeDir.filePath("lng.cds"); }
+    // The folder that counts as the executable's.
+    QString folder() const { return elsewhere.isEmpty() ? exeDir.path() : elsewhere; }
+    QString db() const { return QDir(folder()).filePath("Fascicolario.db"); }
+    QString lng() const { return QDir(folder()).filePath("lng.cds"); }
 
     // An object of the window, or one of the stores or their field objects.
     template <typename T> T* get(const char* name) const

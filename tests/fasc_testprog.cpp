@@ -1,7 +1,8 @@
 // A second process for tests that need one:
 //   fasc_testprog hold DIR        runs the program on the catalogue in DIR until killed; prints
 //                                 "ready" once its window is up
-//   fasc_testprog act DIR WHAT    opens the main window on DIR (lists in DIR too) and does WHAT
+//   fasc_testprog act DIR WHAT    opens the main window on DIR (lists in DIR too), its lock
+//                                 taken as the program takes it, and does WHAT
 //                                 as a user would: "store" saves one record from the insert
 //                                 screen, "delete" deletes the first record from the view
 //                                 screen, "english" switches the language, "export" exports
@@ -38,6 +39,8 @@ int act(const QString& dir, const QString& what)
     FakeDesktop desktop;
     desktop.fileAnswers.enqueue(QDir(dir).filePath(QStringLiteral("letter.txt")));
     StoreSession session(dir, desktop);
+    if (!session.lock())
+        return 1;
     session.open();
     TForm1 form(session.records(), session.language(), dir, desktop);
     form.start();

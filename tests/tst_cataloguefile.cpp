@@ -146,6 +146,11 @@ private slots:
                                              "changed.";
         QTest::newRow("no file, and no room for a new one") << "temporary"
                                                             << "";
+        // the program could not lock the catalogue: another copy may be the one that writes
+        QTest::newRow("viewed only") << "viewing"
+                                     << "It is only viewed.";
+        QTest::newRow("viewed only, no file yet") << "viewing, no file"
+                                                  << "It is only viewed.";
     }
     void aChangeTheFileRefusesIsNotMade()
     {
@@ -156,11 +161,13 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Fascicolario.db");
         RecordStore store;
-        if (obstacle == "temporary") {
+        const bool viewing = obstacle.startsWith("viewing");
+        if (obstacle == "temporary" || obstacle == "viewing, no file") {
             store.open(path);
-            QVERIFY(QDir(dir.path()).mkpath("Fascicolario.db.saving/x"));
+            if (!viewing)
+                QVERIFY(QDir(dir.path()).mkpath("Fascicolario.db.saving/x"));
         } else {
-            writeCatalogue(path, {record("Old")});
+            writeCatalogue(path, {record("Old", "", "", "", "/x/old.txt")});
             if (obstacle == "read-only")
                 QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
             store.open(path);
@@ -168,6 +175,8 @@ private slots:
         std::optional<OtherProgram> other;
         if (obstacle == "locked")
             other.emplace(path, "BEGIN IMMEDIATE");
+        if (viewing)
+            store.setReadOnly(reason);
         const QByteArray before = readBytes(path);
         const QStringList entries = entriesIn(dir.path());
         const int count = store.count();
@@ -196,6 +205,19 @@ private slots:
         if (count > 0) {
             store.first();
             refused([&] { store.deleteCurrent(); });
+        }
+        if (viewing) { // every other change, too
+            refused([&] { store.addRecords({{"New", {}, {}, {}, "/new"}}); });
+            if (count > 0) {
+                store.edit();
+                store.setPendingValue(Field::Categoria, "Changed");
+                refused([&] { store.post(); });
+                store.cancel();
+                refused([&] { store.setFile(0, "/elsewhere"); });
+                refused([&] { store.moveFolder({"/x", "/y"}); });
+                QCOMPARE(categoriesOf(store), QStringList{"Old"});
+            }
+            store.close(); // nor is a missing file made at the end
         }
         QCOMPARE(store.count(), count);
 

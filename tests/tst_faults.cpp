@@ -2,7 +2,11 @@
 #include "tests/Session.h"
 #include "ui/main/Startup.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSysInfo>
 #include <QTimer>
@@ -25,6 +29,15 @@ void bigCatalogue(const QString& path, int n)
                                     "hex(randomblob(40 + x % 80)), '/home/u/docs/' || x || "
                                     "'.pdf' FROM c")
                          .arg(n));
+}
+
+// Mounts a small disk again with `options` ("ro", "rw"); what it says when that fails.
+QString remount(const SmallDisk& disk, const char* options)
+{
+    QProcess mount;
+    mount.start("mount", {"-o", QStringLiteral("remount,%1").arg(options), disk.path()});
+    mount.waitForFinished(20000);
+    return mount.exitCode() == 0 ? QString() : QString::fromLocal8Bit(mount.readAllStandardError());
 }
 
 int recordsIn(const QString& path)
@@ -274,6 +287,186 @@ private slots:
         QVERIFY2(boxes[0].startsWith(expected) && boxes[0].size() > expected.size() + 2,
                  qPrintable(boxes[0]));
         QCOMPARE(entriesIn(dir.path()), files);
+    }
+
+    // The insert screen, whole and alone, in English, showing the record typed there.
+    static void expectTypedRecordOnInsertScreen(const Session& s)
+    {
+        QVERIFY(s.get<QWidget>("FrmIns")->isVisible());
+        for (const char* other : {"GroupBox1", "GroupBox2", "FrmInsCat", "FrmIndDest"})
+            QVERIFY2(!s.get<QWidget>(other)->isVisible(), other);
+        QCOMPARE(s.get<QWidget>("FrmIns")->geometry(), QRect(24, 77, 879, 480));
+        QCOMPARE(s.get<QLabel>("Label1")->text(), QString("&Category"));
+        QCOMPARE(s.get<QAbstractButton>("Button7")->text(), QString("&Save"));
+        QCOMPARE(s.get<QAbstractButton>("Button14")->text(), QString("&Main menu"));
+        QCOMPARE(s.get<QComboBox>("DBComboBox1")->currentText(), QString("Musica"));
+        QCOMPARE(s.get<QComboBox>("DBComboBox2")->currentText(), QString("Rossi"));
+        QCOMPARE(s.get<QLineEdit>("DBEdit3")->text(), QString("Lettera"));
+        QCOMPARE(s.get<QPlainTextEdit>("DBMemo1")->toPlainText(), QString("una nota"));
+        QCOMPARE(s.get<QLineEdit>("DBEdit5")->text(), QString("/home/u/lettera.txt"));
+        QVERIFY(s.store().isPending());
+    }
+
+    // A record the file refused stays on the insert screen: leaving for the main panel keeps
+    // it pending, and the way to the records (or to a new record) brings it back there, with
+    // one error box each time, until the file takes it.
+    void aRecordTheFileRefusesStaysOnTheInsertScreen_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("held by another program") << "held";
+        QTest::newRow("full disk") << "full";
+        QTest::newRow("read-only medium") << "read-only";
+    }
+    void aRecordTheFileRefusesStaysOnTheInsertScreen()
+    {
+        QFETCH(QString, fault);
+        SmallDisk disk(1024);
+        Session s;
+        if (fault != "held") {
+            if (!disk.mounted())
+                QSKIP(qPrintable(disk.error()));
+            s.elsewhere = disk.path();
+        }
+        const Record old = record("Old", "Rossi", "", "", "/old");
+        writeCatalogue(s.db(), {old});
+        runSql(s.lng(), QString(LanguageSql) + ";INSERT INTO language VALUES (NULL, 1)");
+        if (fault == "read-only") {
+            const QString error = remount(disk, "ro");
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+        s.start();
+        s.openInsertScreen();
+        s.pick("DBComboBox1", "Musica");
+        s.pick("DBComboBox2", "Rossi");
+        QTest::keyClicks(s.get<QWidget>("DBEdit3"), "Lettera");
+        QTest::keyClicks(s.get<QWidget>("DBMemo1"), "una nota");
+        s.chooseFile("/home/u/lettera.txt");
+        std::optional<OtherProgram> other;
+        if (fault == "held")
+            other.emplace(s.db(), "BEGIN IMMEDIATE");
+        else if (fault == "full")
+            disk.fill();
+        const QByteArray before = readBytes(s.db());
+        const QString refused = "Cannot write file \"" + s.db() + "\". ";
+
+        s.save();
+        expectAppError(s, refused, TextIs::Start);
+        expectTypedRecordOnInsertScreen(s);
+        for (const char* link : {"Label11", "Label9", "Label11"}) {
+            s.backToMainPanel();
+            QVERIFY(s.desktop.boxes.isEmpty()); // the record stays pending meanwhile
+            s.click(link);
+            expectAppError(s, refused, TextIs::Start);
+            expectTypedRecordOnInsertScreen(s);
+            QCOMPARE(readBytes(s.db()), before);
+        }
+        if (fault == "read-only")
+            return;
+
+        // once the file takes changes again, Save stores the record as typed
+        if (other)
+            QVERIFY(other->release());
+        disk.unfill();
+        s.save();
+        QVERIFY(s.desktop.boxes.isEmpty());
+        QCOMPARE(readCatalogue(s.db()),
+                 (QList<Record>{old, record("Musica", "Rossi", "Lettera", "una nota",
+                                            "/home/u/lettera.txt")}));
+        QCOMPARE(s.get<QLineEdit>("DBEdit3")->text(), QString());
+    }
+
+    // A folder that takes no lock for a reason other than being read-only (a full disk) opens
+    // the catalogue for viewing only in every copy started there: none of them can write, so
+    // none can spoil what another one shows. Each says so once, before its window opens.
+    void aCatalogueThatCannotBeLockedOpensForViewingOnly_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("it")
+            << false
+            << "Il catalogo in \"%1\" non può essere bloccato contro una seconda copia del "
+               "programma: non si può creare il file \"%2\" (No space left on device). Si apre "
+               "in sola consultazione: nessuna modifica può esservi salvata finché il programma "
+               "non viene riavviato."
+            << "Il catalogo è aperto in sola consultazione, perché all'apertura non è stato "
+               "possibile bloccarlo contro una seconda copia del programma (\"%1\": No space "
+               "left on device).";
+        QTest::newRow("en")
+            << true
+            << "The catalogue in \"%1\" cannot be locked against a second copy of the program: "
+               "the file \"%2\" cannot be made (No space left on device). It opens for viewing "
+               "only: no change to it can be saved until the program is started again."
+            << "The catalogue is open for viewing only, since it could not be locked against a "
+               "second copy of the program when it was opened (\"%1\": No space left on "
+               "device).";
+    }
+    void aCatalogueThatCannotBeLockedOpensForViewingOnly()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, said);
+        QFETCH(QString, refused);
+        SmallDisk disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.error()));
+        Session s;
+        s.elsewhere = disk.path();
+        writeCatalogue(s.db(), {record("Old", "Rossi", "", "", "/old")});
+        runSql(s.lng(), QString(LanguageSql) + ";INSERT INTO language VALUES (NULL, " +
+                            (english ? "1" : "0") + ")");
+        lists(disk.path());
+        disk.fill();
+        const QByteArray before = readBytes(s.db());
+        const QString lock = QDir(disk.path()).filePath("Fascicolario.lock");
+        said = said.arg(disk.path(), lock);
+        refused = "Cannot write file \"" + s.db() + "\". " + refused.arg(lock);
+
+        s.start();
+        QCOMPARE(s.desktop.boxes.size(), 1);
+        QCOMPARE(s.desktop.boxes[0].kind, FakeDesktop::Kind::Message);
+        QCOMPARE(s.desktop.boxes[0].text, said);
+        QCOMPARE(s.desktop.boxes[0].windowsShown, 0);
+        s.desktop.boxes.clear();
+        s.openInsertScreen();
+        s.pick("DBComboBox1", "Musica");
+        s.pick("DBComboBox2", "Rossi");
+        s.chooseFile("/home/u/lettera.txt");
+        s.save();
+        expectAppError(s, refused);
+        QVERIFY(s.store().isPending()); // as typed, as any refused Save
+
+        // a second copy started meanwhile is held to viewing as well
+        QProcess second;
+        startActing(second, disk.path(), "store");
+        const QStringList out = outputUntilDone(second);
+        second.kill();
+        second.waitForFinished();
+        QCOMPARE(out.filter("box:"), (QStringList{"box: " + said, "box: " + refused}));
+        QVERIFY(out.contains("shown: Lavoro|Rossi|Lettera|" +
+                             QDir(disk.path()).filePath("letter.txt")));
+
+        // Room again: the second copy may have taken the lock by now, so this one still
+        // changes nothing. The language is no part of the catalogue: it switches, and a refusal
+        // speaks the new one.
+        disk.unfill();
+        s.save();
+        expectAppError(s, refused);
+        s.get<QPushButton>("Button2")->click(); // Cancel
+        s.backToMainPanel();
+        english ? s.switchToItalian() : s.switchToEnglish();
+        QVERIFY(s.desktop.boxes.isEmpty());
+        s.openViewScreen();
+        QTest::mouseClick(s.get<QWidget>("DBNavigator2")->findChild<QWidget*>("Delete"),
+                          Qt::LeftButton);
+        const QString otherLanguage =
+            english ? "Il catalogo è aperto in sola consultazione" : "The catalogue is open for";
+        expectAppError(s, "Cannot write file \"" + s.db() + "\". " + otherLanguage, TextIs::Start);
+        QCOMPARE(s.store().count(), 1);
+
+        QVERIFY(s.stop());
+        QCOMPARE(readBytes(s.db()), before);
+        QVERIFY(!QFile::exists(lock));
+        QCOMPARE(dumpOf(s.lng(), "SELECT \"2\" FROM language"), QString(english ? "0" : "1"));
     }
 
     void aSecondCopyOnTheSameCatalogueStopsAndTouchesNothing_data()

@@ -7,8 +7,10 @@
 #include "i18n/Messages.h"
 #include "ui/main/Guard.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSysInfo>
+#include <QTemporaryFile>
 #include <QThread>
 
 namespace {
@@ -27,13 +29,35 @@ bool rememberedEnglish(const QDir& dir)
     }
 }
 
+// How taking the lock ended.
+enum class Lock {
+    Held,
+    ReadOnlyMedium, // nothing can be written in the folder: the catalogue is only read anyway
+    CannotBeMade,   // the folder takes no lock for another reason (a full disk, for one)
+    Refused,        // another copy keeps the catalogue, or the user left it to the other computer
+};
+
+Lock tryLock(QLockFile& lock)
+{
+    if (lock.tryLock(0))
+        return Lock::Held;
+    switch (lock.error()) {
+    case QLockFile::LockFailedError:
+        return Lock::Refused;
+    case QLockFile::PermissionError: // a read-only folder or medium
+        return Lock::ReadOnlyMedium;
+    default:
+        return Lock::CannotBeMade;
+    }
+}
+
 // Takes the catalogue's lock. A copy running here keeps the catalogue to itself. A lock made on
 // another computer cannot be checked from here (the stick may have been pulled out while the
 // program ran there): the user decides whether to take it over.
-bool takeLock(QLockFile& lock, const QDir& dir, Desktop& desktop)
+Lock takeLock(QLockFile& lock, const QDir& dir, Desktop& desktop)
 {
-    if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError)
-        return true;
+    if (const Lock first = tryLock(lock); first != Lock::Refused)
+        return first;
     const bool english = rememberedEnglish(dir);
     const QString folder = QDir::toNativeSeparators(dir.absolutePath());
     qint64 pid = 0;
@@ -49,16 +73,33 @@ bool takeLock(QLockFile& lock, const QDir& dir, Desktop& desktop)
     if (!named) {
         // An empty or unreadable lock names nobody: no copy holds it (a live one also keeps the
         // file locked, and then it cannot be removed).
-        if (lock.removeStaleLockFile() && lock.tryLock(0))
-            return true;
+        if (lock.removeStaleLockFile())
+            if (const Lock again = tryLock(lock); again != Lock::Refused)
+                return again;
     } else if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
         const QString question = Messages::text(Messages::Id::OpenOnAnotherHost, english);
         const QString lockName = QDir::toNativeSeparators(dir.filePath(LockFileName));
-        return desktop.confirm(question.arg(folder, host, lockName)) &&
-               lock.removeStaleLockFile() && lock.tryLock(0);
+        if (!desktop.confirm(question.arg(folder, host, lockName)) || !lock.removeStaleLockFile())
+            return Lock::Refused;
+        return tryLock(lock);
     }
     desktop.message(Messages::text(Messages::Id::AlreadyOpen, english).arg(folder));
-    return false;
+    return Lock::Refused;
+}
+
+// Why no lock file can be made in the folder, in the system's words (QLockFile does not give
+// them): a file like it is made beside it, and removed again.
+QString whyNoLock(const QDir& dir)
+{
+    QTemporaryFile probe(dir.filePath(LockFileName + QStringLiteral(".XXXXXX")));
+    if (!probe.open())
+        return probe.errorString();
+    const QByteArray content = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                               QCoreApplication::applicationName().toUtf8() + '\n' +
+                               QSysInfo::machineHostName().toUtf8() + '\n';
+    if (probe.write(content) != content.size() || !probe.flush())
+        return probe.errorString();
+    return {};
 }
 
 } // namespace
@@ -82,10 +123,40 @@ bool StoreSession::lock()
 {
     // Two copies on one catalogue would each work on their own picture of it, neither seeing
     // what the other stored. The lock is held for the whole run; one left by a copy that died
-    // is taken over. A folder where no lock can be made (a write-protected stick) is used
-    // without one.
+    // is taken over. A folder where nothing can be written (a write-protected stick) is used
+    // without one. Where the lock cannot be made for another reason (a full disk), a second
+    // copy may be running unlocked too: the catalogue is then only viewed.
     m_lock.setStaleLockTime(0); // stale only when its process is gone, however old
-    return takeLock(m_lock, QDir(m_exeDir), m_desktop);
+    const QDir dir(m_exeDir);
+    switch (takeLock(m_lock, dir, m_desktop)) {
+    case Lock::Refused:
+        return false;
+    case Lock::CannotBeMade:
+        viewOnly(dir);
+        break;
+    case Lock::Held:
+    case Lock::ReadOnlyMedium:
+        break;
+    }
+    return true;
+}
+
+void StoreSession::viewOnly(const QDir& dir)
+{
+    const QString lockFile = QDir::toNativeSeparators(dir.filePath(LockFileName));
+    QString reason = whyNoLock(dir);
+    const bool english = rememberedEnglish(dir);
+    if (reason.isEmpty())
+        reason = Messages::text(Messages::Id::NoReasonGiven, english);
+    m_desktop.message(Messages::text(Messages::Id::CannotLock, english)
+                          .arg(QDir::toNativeSeparators(dir.absolutePath()), lockFile, reason));
+    // A refused change says why in the language of the moment.
+    const auto refuse = [this, lockFile, reason](bool inEnglish) {
+        m_records->setReadOnly(
+            Messages::text(Messages::Id::ViewingOnly, inEnglish).arg(lockFile, reason));
+    };
+    refuse(english);
+    QObject::connect(m_language.get(), &LanguageStore::changed, m_records.get(), refuse);
 }
 
 void StoreSession::open()

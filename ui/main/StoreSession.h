@@ -5,6 +5,7 @@
 #include <memory>
 
 class Desktop;
+class QDir;
 class LanguageStore;
 class RecordStore;
 
@@ -21,7 +22,9 @@ public:
     ~StoreSession();
 
     // Takes the folder's lock, held until the session ends. False when another copy keeps the
-    // catalogue (the user has been told). A folder where no lock can be made is used without.
+    // catalogue (the user has been told). A read-only folder or medium is used without a lock.
+    // Where the lock cannot be made for another reason (a full disk), the user is told why and
+    // the catalogue is opened for viewing only: every change to it is refused.
     bool lock();
     // Opens both stores on their files in the folder. Throws AppError when a store file exists
     // but cannot be read; nothing is written then, and close() writes nothing either.
@@ -36,6 +39,8 @@ public:
     const QString& exeDir() const { return m_exeDir; }
 
 private:
+    void viewOnly(const QDir& dir);
+
     QString m_exeDir;
     Desktop& m_desktop;
     QLockFile m_lock;

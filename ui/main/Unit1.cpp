@@ -193,17 +193,14 @@ void TForm1::Label8Click()
 
 void TForm1::Label9Click()
 {
-    GroupBox2->hide();
-    GroupBox2->setLinksVisible(false);
-    FrmIns->show();
-    ClientDataSet1.insert();
-    FrmIns->focusCategory();
-    FrmIns->setGeometry(ScreenBounds);
-    applyCaptions(CaptionTable::Group::InsertScreen);
+    if (finishPendingRecord())
+        showInsertScreen(true);
 }
 
 void TForm1::Label11Click()
 {
+    if (!finishPendingRecord())
+        return;
     GroupBox1->recheckFiles();
     GroupBox1->show();
     GroupBox2->hide();
@@ -259,6 +256,35 @@ void TForm1::Label16Click()
 void TForm1::Close1Click()
 {
     close();
+}
+
+// A record left pending on the insert screen is finished before another screen takes its place.
+// When the file refuses it, that is said once and the insert screen comes back, whole, with the
+// record as typed, to save it again or cancel it: it is neither dropped nor left pending behind
+// a screen that shows it as if it were the current record. False then.
+bool TForm1::finishPendingRecord()
+{
+    bool finished = false;
+    runGuarded(m_desktop, [&] {
+        ClientDataSet1.finishPending();
+        finished = true;
+    });
+    if (!finished)
+        showInsertScreen(false);
+    return finished;
+}
+
+// The insert screen in place of the main panel, on a new record or on the one still pending.
+void TForm1::showInsertScreen(bool beginRecord)
+{
+    GroupBox2->hide();
+    GroupBox2->setLinksVisible(false);
+    FrmIns->show();
+    if (beginRecord)
+        ClientDataSet1.insert();
+    FrmIns->focusCategory();
+    FrmIns->setGeometry(ScreenBounds);
+    applyCaptions(CaptionTable::Group::InsertScreen);
 }
 
 // ---- editing a record from the view screen ----

@@ -64,6 +64,8 @@ private:
 
     void editRecord();
     void backToView();
+    bool finishPendingRecord();
+    void showInsertScreen(bool beginRecord);
 
     RecordStore& ClientDataSet1;
     LanguageStore& ClientDataSet2;
