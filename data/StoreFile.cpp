@@ -549,12 +549,14 @@ bool StoreFile::change(const std::function<bool()>& work, Check check)
 {
     checkWritable();
     sqlite3* db = m_db.get();
+    bool asRead = false; // the file was as last read when the change began
     try {
         // Taken at once: no other program can change the file between the look at its data
         // version and the commit.
         execChange("BEGIN IMMEDIATE");
         if (check == Check::Unchanged && dataVersion() != m_dataVersion)
             throw changedByAnotherProgram();
+        asRead = true;
         if (!work()) {
             execChange("ROLLBACK");
             return false;
@@ -564,18 +566,19 @@ bool StoreFile::change(const std::function<bool()>& work, Check check)
     } catch (const AppError& e) {
         // read before the rollback replaces it
         const int failure = sqlite3_extended_errcode(db);
-        const QString left = undoFailedChange(failure);
+        const QString left = undoFailedChange(failure, asRead);
         throw AppError(writeFailure(m_path, e.text() + left), e.kind());
     } catch (...) {
         // anything else (no memory, or thrown by the caller's own code) must not leave the
         // transaction open: every later change would join it and never reach the disk
-        undoFailedChange(SQLITE_OK);
+        undoFailedChange(SQLITE_OK, asRead);
         throw;
     }
 }
 
 // Ends a change that failed, with the file as it was; says so when that cannot be done yet.
-QString StoreFile::undoFailedChange(int failure)
+// `asRead`: the file was as last read when the change began.
+QString StoreFile::undoFailedChange(int failure, bool asRead)
 {
     sqlite3* db = m_db.get();
     if (!sqlite3_get_autocommit(db))
@@ -585,6 +588,15 @@ QString StoreFile::undoFailedChange(int failure)
     // program has the file: not left for a copy taken meanwhile, nor for a later start from a
     // medium that can only be read.
     sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    // SQLite counts putting back the file as a change of its data version, like another
+    // program's; the file is as it was read again, if it was when the change began.
+    if (asRead) {
+        try {
+            m_dataVersion = dataVersion();
+        } catch (const AppError&) {
+            // the next change finds the file unreadable anyway
+        }
+    }
     // while another program holds the file, a journal beside it is that program's
     const int code = failure & 0xff;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)

@@ -117,7 +117,7 @@ private:
     // Runs `work` as one transaction, committed when it returns true and rolled back when it
     // returns false or throws; `check` says whether the file must be as it was last read.
     bool change(const std::function<bool()>& work, Check check = Check::Unchanged);
-    QString undoFailedChange(int failure);
+    QString undoFailedChange(int failure, bool asRead);
     void bindTexts(sqlite3_stmt* statement, int first, std::span<const QByteArrayView> utf8,
                    bool emptyIsNull);
     void step(sqlite3_stmt* statement) const;

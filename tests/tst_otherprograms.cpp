@@ -362,14 +362,19 @@ private slots:
     void aChangeThatFailsOnAFullDiskLeavesNoJournal_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::newRow("a bulk add that fills the disk") << "bulk add";
-        QTest::newRow("a Save on a full disk") << "save";
-        QTest::newRow("an edit on a full disk") << "edit";
-        QTest::newRow("a relink on a full disk") << "relink";
+        QTest::addColumn<int>("bulk"); // records of 4 KB added
+        // SQLite keeps about 2 MB of changes in memory before it writes them to the file: a
+        // bigger change fails half-way, with the file partly written and its journal beside it
+        QTest::newRow("a bulk add that fills the disk half-way") << "bulk add" << 1000;
+        QTest::newRow("a bulk add that fills the disk as it is committed") << "bulk add" << 300;
+        QTest::newRow("a Save on a full disk") << "save" << 0;
+        QTest::newRow("an edit on a full disk") << "edit" << 0;
+        QTest::newRow("a relink on a full disk") << "relink" << 0;
     }
     void aChangeThatFailsOnAFullDiskLeavesNoJournal()
     {
         QFETCH(QString, action);
+        QFETCH(int, bulk);
         SmallDisk disk(512);
         if (!disk.mounted())
             QSKIP(qPrintable(disk.error()));
@@ -390,10 +395,10 @@ private slots:
             if (action == "bulk add") {
                 const QByteArray note(4000, 'b');
                 std::vector<RecordStore::Utf8Record> many(
-                    400, RecordStore::Utf8Record{"Bulk", "b", {}, note, "/bulk"});
+                    size_t(bulk), RecordStore::Utf8Record{"Bulk", "b", {}, note, "/bulk"});
                 store.addRecords(many);
             } else if (action == "edit") {
-                // a change to every page of one record's worth, and more: a long note
+                // a note longer than the free room left in the file's pages
                 select(store, "Cat0");
                 store.edit();
                 store.setPendingValue(Field::Note, QString(60000, 'e'));
