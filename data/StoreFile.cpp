@@ -361,13 +361,13 @@ qint64 StoreFile::insert(const std::vector<QByteArrayView>& utf8)
 
 // A row still holds the values read when each column, as text, is the value read: NULL and an
 // empty text both read as empty, so both match one (the values are bound as text, empty ones
-// too). A column's own collation (NOCASE, say) must not let another text pass.
+// too). Compared as the value of an expression, not as the column, a text is not matched by the
+// column's own collation (NOCASE, say) either: byte for byte.
 QString StoreFile::oldValuesMatch() const
 {
     QStringList tests{QStringLiteral("rowid = ?")};
     for (const StoreColumn& c : m_table.columns)
-        tests << QStringLiteral("coalesce(CAST(%1 AS TEXT), '') = ? COLLATE BINARY")
-                     .arg(quoted(c.name));
+        tests << QStringLiteral("coalesce(CAST(%1 AS TEXT), '') = ?").arg(quoted(c.name));
     return tests.join(QStringLiteral(" AND "));
 }
 
