@@ -181,33 +181,45 @@ private slots:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("ownSave"); // the program stores a record of its own next
+        QTest::addColumn<int>("rowId");    // of the row read and then changed
         QTest::addColumn<bool>("refused");
         const QString plain = "CREATE TABLE records (Categoria TEXT, Destinatario TEXT, "
                               "Oggetto TEXT, Note TEXT, File TEXT)";
         const QString noCase = "CREATE TABLE records (Categoria TEXT COLLATE NOCASE, Destinatario "
                                "TEXT, Oggetto TEXT, Note TEXT, File TEXT)";
         QTest::newRow("VACUUM gave its row id to the next record")
-            << plain << "DELETE FROM records WHERE rowid = 1; VACUUM" << true;
+            << plain << "DELETE FROM records WHERE rowid = 1; VACUUM" << false << 3 << true;
         QTest::newRow("deleted, its row id given to a new record")
             << plain
             << "DELETE FROM records WHERE rowid = 3; INSERT INTO records (rowid, Categoria, "
                "File) VALUES (3, 'C', '/other')"
-            << true;
+            << false << 3 << true;
+        QTest::newRow("deleted, its row id taken by the program's own next record")
+            << plain << "DELETE FROM records WHERE rowid = 4" << true << 4 << true;
         QTest::newRow("a value changed")
-            << plain << "UPDATE records SET Note = 'x' WHERE rowid = 3" << true;
+            << plain << "UPDATE records SET Note = 'x' WHERE rowid = 3" << false << 3 << true;
         QTest::newRow("NULL became empty text, which reads the same")
-            << plain << "UPDATE records SET Oggetto = '' WHERE rowid = 3" << false;
+            << plain << "UPDATE records SET Oggetto = '' WHERE rowid = 3" << false << 3 << false;
         QTest::newRow("only the case changed, in a column that ignores case")
-            << noCase << "UPDATE records SET Categoria = 'c' WHERE rowid = 3" << true;
+            << noCase << "UPDATE records SET Categoria = 'c' WHERE rowid = 3" << false << 3 << true;
         QTest::newRow("the same bytes as a blob, which read the same")
-            << plain << "UPDATE records SET Note = CAST('42' AS BLOB) WHERE rowid = 3" << false;
+            << plain << "UPDATE records SET Note = CAST('42' AS BLOB) WHERE rowid = 3" << false << 3
+            << false;
     }
     void aRowIsChangedOnlyWhereItStillHoldsWhatWasRead()
     {
         QFETCH(QString, table);
         QFETCH(QString, other);
+        QFETCH(bool, ownSave);
+        QFETCH(int, rowId);
         QFETCH(bool, refused);
-        const std::vector<QByteArrayView> c{"C", {}, {}, "42", "/c"}; // row 3, as read
+        // the rows as read
+        const std::vector<std::vector<QByteArrayView>> read{{"A", {}, {}, {}, "/a"},
+                                                            {"B", {}, {}, {}, "/b"},
+                                                            {"C", {}, {}, "42", "/c"},
+                                                            {"D", {}, {}, {}, "/d"}};
+        const std::vector<QByteArrayView>& old = read[size_t(rowId - 1)];
         for (const QString change : {"update", "remove"}) {
             QTemporaryDir dir;
             const QString path = dir.filePath("Fascicolario.db");
@@ -223,20 +235,24 @@ private slots:
                 while (rows.next()) {
                 }
             }
+            if (ownSave)
+                QCOMPARE(file.insert({"Mine", {}, {}, {}, "/mine"}), qint64(rowId));
             const QString before = dumpOf(path, "SELECT rowid, * FROM records");
 
             const AppError e = refusal([&] {
                 if (change == "update")
-                    file.update(3, c, {"C", {}, {}, {}, "/changed"});
+                    file.update(rowId, old, {old[0], {}, {}, {}, "/changed"});
                 else
-                    file.remove(3, c);
+                    file.remove(rowId, old);
             });
             if (refused) {
                 QCOMPARE(e.kind(), AppError::Kind::ChangedElsewhere);
                 QCOMPARE(dumpOf(path, "SELECT rowid, * FROM records"), before);
             } else {
                 QCOMPARE(e.text(), QString("not refused"));
-                QCOMPARE(dumpOf(path, "SELECT Categoria, File FROM records WHERE rowid = 3"),
+                QCOMPARE(dumpOf(path, QString("SELECT Categoria, File FROM records WHERE rowid "
+                                              "= %1")
+                                          .arg(rowId)),
                          change == "update" ? "C,/changed" : "");
             }
         }
@@ -511,6 +527,38 @@ private slots:
         s.click("Delete"); // now it is Mare that goes, or the question comes again
         QCOMPARE(s.desktop.takeBoxes().size(), yes ? 0 : 1);
         QCOMPARE(categoriesIn(s.db()), yes ? QStringList{"Musica"} : afterReload);
+    }
+
+    // A Save refused that way keeps the record as typed on the insert screen, to save again once
+    // the catalogue is read again.
+    void aSaveRefusedAfterAnotherProgramsChangeIsSavedOnceReadAgain()
+    {
+        using namespace ViewFixture;
+        Session s;
+        writeCatalogue(s.db(), catalogue);
+        s.start();
+        s.switchToEnglish();
+        s.openInsertScreen();
+        s.pick("DBComboBox1", "Lavoro");
+        s.pick("DBComboBox2", "Rossi");
+        s.chooseFile("/new.txt");
+        runSql(s.db(), "INSERT INTO records (Categoria, File) VALUES ('Nuovo', '/n')");
+
+        s.desktop.confirmAnswers.enqueue(true);
+        s.save();
+        const QList<FakeDesktop::Box> boxes = s.desktop.takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].kind, FakeDesktop::Kind::Question);
+        QCOMPARE(readCatalogue(s.db()).size(), 4);
+        QVERIFY(s.get<QWidget>("FrmIns")->isVisible());
+        QCOMPARE(s.get<QComboBox>("DBComboBox1")->currentText(), "Lavoro");
+        QCOMPARE(s.get<QLineEdit>("DBEdit5")->text(), "/new.txt");
+        QCOMPARE(s.store().totalCount(), 4); // read again: the other program's record is in
+
+        s.save();
+        QVERIFY(s.desktop.takeBoxes().isEmpty());
+        QCOMPARE(readCatalogue(s.db()).last(), record("Lavoro", "Rossi", "", "", "/new.txt"));
+        QCOMPARE(s.store().totalCount(), 5);
     }
 
     void showingTheViewScreenShowsWhatAnotherProgramDid()
