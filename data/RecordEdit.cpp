@@ -1,22 +1,14 @@
 // Changing stored records: editing one, giving one another file, moving the files of a folder.
 #include "data/RecordStore.h"
 
+#include "data/FileLookup.h"
 #include "data/StoreFile.h"
-#include "platform/LocalPath.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-bool isSeparator(char c)
-{
-    return c == '/' || c == QDir::separator().toLatin1();
-}
 
 // Whether a file's path lies in `folder` or below it: a prefix that ends where a folder's name
 // does, so that "/a/b" holds "/a/b/x" but not "/a/bc/x".
@@ -24,53 +16,17 @@ bool isUnder(QByteArrayView path, QByteArrayView folder)
 {
     if (folder.isEmpty() || !path.startsWith(folder))
         return false;
-    return path.size() == folder.size() || isSeparator(folder.back()) ||
-           isSeparator(path[folder.size()]);
+    return path.size() == folder.size() || isPathSeparator(folder.back()) ||
+           isPathSeparator(path[folder.size()]);
 }
 
-// Whether paths exist, each folder read once: thousands of files of a moved tree lie in a few
-// folders, and a folder that is not there answers for everything below it.
-class Presence final {
-public:
-    // A path as the records keep it, a relative one taken from `base`. The folders' listings hold
-    // names as text: a path that is not text is looked for as it is.
-    bool exists(const QByteArray& path, const QDir& base)
-    {
-        if (!LocalPath::isText(path))
-            return LocalPath::exists(QDir::isRelativePath(QString::fromUtf8(path))
-                                         ? base.absolutePath().toUtf8() + '/' + path
-                                         : path);
-        return exists(QDir::cleanPath(base.absoluteFilePath(QString::fromUtf8(path))));
-    }
-
-private:
-    bool exists(const QString& path)
-    {
-        const qsizetype slash = path.lastIndexOf(u'/');
-        if (slash < 0)
-            return QFileInfo::exists(path);
-        const QString folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
-        return slash + 1 == path.size() ? folderExists(folder)
-                                        : entries(folder).contains(path.mid(slash + 1));
-    }
-
-    bool folderExists(const QString& folder) { return folder == u'/' || exists(folder); }
-    const QSet<QString>& entries(const QString& folder)
-    {
-        auto it = m_entries.find(folder);
-        if (it != m_entries.end())
-            return *it;
-        QSet<QString> names;
-        if (folderExists(folder)) {
-            const QStringList list = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
-                                                            QDir::System | QDir::NoDotAndDotDot);
-            names = QSet<QString>(list.begin(), list.end());
-        }
-        return *m_entries.insert(folder, std::move(names));
-    }
-
-    QHash<QString, QSet<QString>> m_entries;
-};
+// Whether a folder is nothing or the root of a disk ("/", "C:", "C:/"): no move starts there.
+bool isRoot(QByteArrayView folder)
+{
+    while (!folder.isEmpty() && isPathSeparator(folder.back()))
+        folder.chop(1);
+    return folder.isEmpty() || (folder.size() == 2 && folder[1] == ':');
+}
 
 // A path's folders, for comparing their ends: "/a/b" gives "", "a", "b".
 QStringList foldersOf(const QString& path)
@@ -84,10 +40,15 @@ std::vector<qsizetype> nameEnds(QByteArrayView path)
 {
     std::vector<qsizetype> ends;
     for (qsizetype i = 0; i < path.size(); ++i)
-        if (isSeparator(path[i]))
+        if (isPathSeparator(path[i]))
             ends.push_back(i);
     ends.push_back(path.size());
     return ends;
+}
+
+QByteArray baseFolder(const QString& baseDir)
+{
+    return QDir(baseDir).absolutePath().toUtf8();
 }
 
 } // namespace
@@ -173,8 +134,10 @@ void RecordStore::replaceRow(quint32 ri, const std::array<QByteArray, FieldCount
     if (StoreFile* f = file())
         f->update(rowId, valuesOf(m_rows[ri]), {utf[0], utf[1], utf[2], utf[3], utf[4]});
     Row row = rowFrom(utf, rowId);
+    dropText(m_rows[ri]);
     takeRow(ri);
     putRow(std::move(row));
+    compactText();
 }
 
 std::optional<quint32> RecordStore::indexOfRow(quint32 category, qint64 rowId) const
@@ -201,20 +164,24 @@ std::optional<quint32> RecordStore::indexOfRow(quint32 category, qint64 rowId) c
 
 // ---- a moved folder ----
 
-RecordStore::FolderMove RecordStore::proposeMove(QByteArrayView oldPath, const QString& newFolder)
+std::optional<RecordStore::FolderMove>
+RecordStore::proposeMove(QByteArrayView oldPath, const QString& newFolder, const QString& baseDir)
 {
-    std::vector<qsizetype> from = nameEnds(oldPath);
+    const QByteArray path = absoluteFile(oldPath, baseFolder(baseDir));
+    std::vector<qsizetype> from = nameEnds(path);
     from.pop_back(); // the file's own name
     const auto fromName = [&](size_t i) {
         const qsizetype begin = i == 0 ? 0 : from[i - 1] + 1;
-        return QString::fromUtf8(oldPath.sliced(begin, from[i] - begin));
+        return QString::fromUtf8(QByteArrayView(path).sliced(begin, from[i] - begin));
     };
     QStringList to = foldersOf(newFolder);
-    // keep at least a folder below the root ("/", "C:") on each side
+    // at least a folder below the root ("/", "C:") on each side
     const auto least = [](const QString& first) {
         return first.isEmpty() || first.endsWith(u':') ? size_t(2) : size_t(1);
     };
-    const size_t fromLeast = from.empty() ? 0 : least(fromName(0));
+    const size_t fromLeast = from.empty() ? 1 : least(fromName(0));
+    if (from.size() < fromLeast)
+        return std::nullopt; // the file lies in a root
     // A name that is not text reads as the dialog shows it, and so matches the folder chosen.
     while (from.size() > fromLeast && size_t(to.size()) > least(to.value(0)) &&
            fromName(from.size() - 1) == to.last()) {
@@ -222,84 +189,133 @@ RecordStore::FolderMove RecordStore::proposeMove(QByteArrayView oldPath, const Q
         to.removeLast();
     }
     const QString toPath = to.join(u'/');
-    const QByteArray fromPath = oldPath.first(from.empty() ? 0 : from.back()).toByteArray();
-    return {fromPath.isEmpty() ? QDir::toNativeSeparators(QStringLiteral("/")).toUtf8() : fromPath,
-            QDir::toNativeSeparators(toPath.isEmpty() ? QStringLiteral("/") : toPath)};
+    return FolderMove{path.first(from.back()),
+                      QDir::toNativeSeparators(toPath.isEmpty() ? QStringLiteral("/") : toPath)};
+}
+
+RecordStore::MovedFiles RecordStore::movedFiles(const FolderMove& move, const QString& baseDir) const
+{
+    const QByteArray base = baseFolder(baseDir);
+    MovedFiles moved{{absoluteFile(move.from, base), move.to}, baseDir, {}};
+    const QByteArray& from = moved.move.from;
+    if (isRoot(from))
+        return moved;
+    for (const std::vector<Row>& block : m_rows.blocks())
+        for (const Row& row : block) {
+            const QByteArrayView path = restPart(row.rest, 2);
+            if (isRelativePath(path) ? isUnder(absoluteFile(path, base), from)
+                                     : isUnder(path, from))
+                moved.files.add(row.rowId, path);
+        }
+    return moved;
+}
+
+RecordStore::MoveCount RecordStore::countFound(const MovedFiles& moved,
+                                               const std::function<void()>& alive)
+{
+    const QByteArray base = baseFolder(moved.baseDir);
+    const QByteArray& from = moved.move.from;
+    const QByteArray to = absoluteFile(moved.move.to.toUtf8(), base);
+    const RecordFiles& files = moved.files;
+    FileLookup lookup;
+    MoveCount count;
+    count.records = int(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (alive)
+            alive();
+        const QByteArray path = absoluteFile(files.path(i), base);
+        if (lookup.exists(path))
+            continue; // a link that works is left as it is
+        ++count.missing;
+        const QByteArray there = joinPath(to, QByteArrayView(path).sliced(from.size()));
+        if (!lookup.exists(there))
+            continue; // nothing is changed to a file that is not there either
+        ++count.found;
+        count.changes.add(files.rowId(i), files.path(i), there);
+    }
+    return count;
 }
 
 RecordStore::MoveCount RecordStore::countMove(const FolderMove& move, const QString& baseDir) const
 {
-    const QByteArray& from = move.from;
-    const QByteArray to = move.to.toUtf8();
-    const QDir base(baseDir);
-    // no file is found in a folder that is not there
-    const bool look = QFileInfo(base.absoluteFilePath(move.to)).isDir();
-    Presence presence;
-    MoveCount count;
-    for (const std::vector<Row>& block : m_rows.blocks())
-        for (const Row& row : block) {
-            const QByteArrayView path = restPart(row.rest, 2);
-            if (!isUnder(path, from))
-                continue;
-            ++count.records;
-            if (!look)
-                continue;
-            if (presence.exists(QByteArray(to).append(path.sliced(from.size())), base))
-                ++count.found;
-        }
-    return count;
+    return countFound(movedFiles(move, baseDir));
 }
 
-int RecordStore::moveFolder(const FolderMove& move)
+// ---- records given other files ----
+
+RecordFiles RecordStore::recordFiles() const
+{
+    RecordFiles files;
+    qsizetype bytes = 0;
+    for (const std::vector<Row>& block : m_rows.blocks())
+        for (const Row& row : block)
+            bytes += restLengths(row.rest)[2];
+    files.reserve(m_rows.size(), bytes);
+    for (const std::vector<Row>& block : m_rows.blocks())
+        for (const Row& row : block)
+            files.add(row.rowId, restPart(row.rest, 2));
+    return files;
+}
+
+int RecordStore::relink(const PathChanges& changes)
 {
     finishPending();
-    const QByteArray& from = move.from;
-    const QByteArray to = move.to.toUtf8();
-    if (from == to)
-        return 0;
-    std::vector<quint32> moved;
+    // the changes by row id, to find each row's in one pass over the rows
+    std::vector<std::pair<qint64, size_t>> byRow;
+    byRow.reserve(changes.size());
+    for (size_t i = 0; i < changes.size(); ++i)
+        byRow.emplace_back(changes.rowId(i), i);
+    std::sort(byRow.begin(), byRow.end());
+    struct Hit {
+        qint64 rowId;
+        quint32 row;
+        size_t change;
+    };
+    std::vector<Hit> hits;
     quint32 ri = 0;
     for (const std::vector<Row>& block : m_rows.blocks())
         for (const Row& row : block) {
-            if (isUnder(restPart(row.rest, 2), from))
-                moved.push_back(ri);
+            const auto it = std::lower_bound(byRow.begin(), byRow.end(),
+                                             std::pair<qint64, size_t>(row.rowId, 0));
+            // a record that no longer holds the path the change was made for is left alone
+            if (it != byRow.end() && it->first == row.rowId &&
+                restPart(row.rest, 2) == changes.from(it->second))
+                hits.push_back({row.rowId, ri, it->second});
             ++ri;
         }
-    if (moved.empty())
+    byRow = {};
+    if (hits.empty())
         return 0;
-    const auto movedPath = [&](QByteArrayView path) {
-        QByteArrayView rest = path.sliced(from.size());
-        // a folder moved to the root of a disk: one separator between them, not two
-        if (to.endsWith('/') && rest.startsWith('/'))
-            rest = rest.sliced(1);
-        QByteArray result;
-        result.reserve(to.size() + rest.size());
-        result.append(to).append(rest);
-        return result;
-    };
-    if (StoreFile* f = file())
-        f->mapColumn(
-            fieldIndex(Field::File),
-            [&](QByteArrayView path) -> std::optional<QByteArray> {
-                if (!isUnder(path, from))
-                    return std::nullopt;
-                return movedPath(path);
-            },
-            qint64(moved.size()));
-    const auto relink = [&] {
-        for (quint32 r : moved) {
-            Row& row = m_rows[r];
+    if (StoreFile* f = file()) {
+        // in the file's order, which is the order of the row ids
+        std::vector<Hit> inFile = hits;
+        std::sort(inFile.begin(), inFile.end(),
+                  [](const Hit& a, const Hit& b) { return a.rowId < b.rowId; });
+        std::array<QByteArrayView, FieldCount> old;
+        f->setColumn(fieldIndex(Field::File), qint64(inFile.size()), [&](qint64 i) {
+            const Hit& h = inFile[size_t(i)];
+            const Row& row = m_rows[h.row];
+            for (int c = 0; c < FieldCount; ++c)
+                old[c] = utf8(row, Field(c));
+            return StoreFile::ColumnChange{h.rowId, old.data(), changes.to(h.change)};
+        });
+    }
+    const auto apply = [&] {
+        for (const Hit& h : hits) {
+            Row& row = m_rows[h.row];
+            dropText(row);
             row = makeRow(row.category, row.addressee, restPart(row.rest, 0), restPart(row.rest, 1),
-                          movedPath(restPart(row.rest, 2)), row.rowId);
+                          changes.to(h.change), row.rowId);
         }
     };
     if (restricted() || m_findJob) { // a filter or a find may pass other records now
-        showAgain(relink);
+        showAgain(apply);
         m_current = std::min(m_current, count() - 1);
     } else {
-        relink();
+        apply();
         emit rowsChanged();
     }
+    compactText();
     emit currentChanged();
-    return int(moved.size());
+    return int(hits.size());
 }

@@ -304,40 +304,6 @@ qint64 StoreFile::Rows::integer(int column) const
 
 // ---- changes ----
 
-namespace {
-
-// A value mapped by the StoreFile::ValueMap a function of the connection carries.
-std::optional<QByteArray> mappedValue(sqlite3_context* context, sqlite3_value* arg)
-{
-    const auto& map = *static_cast<const StoreFile::ValueMap*>(sqlite3_user_data(context));
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arg));
-    return map(text ? QByteArrayView(text, sqlite3_value_bytes(arg)) : QByteArrayView());
-}
-
-// No exception may cross SQLite's frames: a failure ends the statement instead.
-void sqlMapped(sqlite3_context* context, int, sqlite3_value** args)
-{
-    try {
-        const std::optional<QByteArray> value = mappedValue(context, args[0]);
-        if (!value || value->isEmpty())
-            sqlite3_result_null(context);
-        else
-            sqlite3_result_text(context, value->constData(), int(value->size()), SQLITE_TRANSIENT);
-    } catch (...) {
-        sqlite3_result_error_nomem(context);
-    }
-}
-
-void sqlChanged(sqlite3_context* context, int, sqlite3_value** args)
-{
-    try {
-        sqlite3_result_int(context, mappedValue(context, args[0]).has_value() ? 1 : 0);
-    } catch (...) {
-        sqlite3_result_error_nomem(context);
-    }
-}
-
-} // namespace
 
 bool StoreFile::changedElsewhere() const
 {
@@ -447,32 +413,32 @@ void StoreFile::step(sqlite3_stmt* statement) const
     throw AppError(why);
 }
 
-void StoreFile::mapColumn(int column, const ValueMap& map, qint64 expected)
+void StoreFile::setColumn(int column, qint64 count,
+                          const std::function<ColumnChange(qint64 i)>& changeOf)
 {
-    // One statement over the whole table, SQLite's own scan, with the map as a function of
-    // this connection for as long as it runs.
-    sqlite3* db = m_db.get();
-    const auto setFunctions = [db](void* user) {
-        const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
-        sqlite3_create_function_v2(db, "fasc_mapped", 1, flags, user, user ? sqlMapped : nullptr,
-                                   nullptr, nullptr, nullptr);
-        sqlite3_create_function_v2(db, "fasc_changed", 1, flags, user, user ? sqlChanged : nullptr,
-                                   nullptr, nullptr, nullptr);
-    };
-    struct Unset {
-        std::function<void(void*)> set;
-        ~Unset() { set(nullptr); }
-    } unset{setFunctions};
-    setFunctions(const_cast<ValueMap*>(&map));
-    const QString name = quoted(m_table.columns.at(size_t(column)).name);
-    const QByteArray sql =
-        QStringLiteral("UPDATE %1 SET %2 = fasc_mapped(%2) WHERE fasc_changed(%2)")
-            .arg(quoted(m_table.name), name)
-            .toUtf8();
+    if (!m_setColumn || m_setColumnIndex != column) {
+        m_setColumn = prepare(("UPDATE " + quoted(m_table.name) + " SET " +
+                               quoted(m_table.columns.at(size_t(column)).name) + " = ? WHERE " +
+                               oldValuesMatch())
+                                  .toUtf8());
+        m_setColumnIndex = column;
+    }
+    sqlite3_stmt* s = m_setColumn.get();
+    const size_t columns = m_table.columns.size();
+    // the values bound are the caller's: none may stay bound once this returns
+    struct Unbind {
+        sqlite3_stmt* statement;
+        ~Unbind() { sqlite3_clear_bindings(statement); }
+    } unbind{s};
     change([&] {
-        execChange(sql.constData());
-        if (sqlite3_changes64(db) != expected)
-            throw AppError(QStringLiteral("It changed while it was being written"));
+        for (qint64 i = 0; i < count; ++i) {
+            const ColumnChange c = changeOf(i);
+            bindTexts(s, 1, std::span(&c.value, 1), true);
+            sqlite3_bind_int64(s, 2, c.rowId);
+            bindTexts(s, 3, std::span(c.old, columns), false);
+            step(s);
+            requireOneRowChanged();
+        }
         return true;
     });
 }

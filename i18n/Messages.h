@@ -31,7 +31,31 @@ enum class Id {
     MenuEdit,
     MenuExport,
     MenuImport,
-    MoveFolder, // %1, %2: the old and new folder, %3: records, %4: files found
+    MenuFindMissing,
+    // Replace folder…: %1 the old folder, %2 the records (MoveRecords…), %3 the files missing
+    // (MoveMissing…), %4 those found (MoveFound…)
+    MoveFolder,
+    MoveRecordsOne, // %1: the number
+    MoveRecordsMany,
+    MoveMissingOne,
+    MoveMissingMany,
+    MoveFoundOne,
+    MoveFoundMany,
+    MoveFolderAsk,  // %1, %2: the old and the new folder
+    MoveFromRoot,   // %1: the record's file, whose folder is the root of a disk
+    NothingChanged, // ends a summary that changes nothing
+    // Find missing files…
+    FindMissingLooking,    // %1: the folder searched
+    FindMissingCannotRead, // %1: the folder, %2: the reason
+    FindMissingNoneMissing,
+    FindMissingResult, // %1: the folder, %2, %3, %4: the FindMissing… counts below
+    FindMissingOnceOne, // %1: the number
+    FindMissingOnceMany,
+    FindMissingSeveralOne,
+    FindMissingSeveralMany,
+    FindMissingNotOne,
+    FindMissingNotMany,
+    FindMissingAsk,
     DropOneFile,
     NameNotText, // %1: the path, as it is shown
     FileNotFound,
@@ -67,5 +91,7 @@ enum class Id {
 };
 
 QString text(Id id, bool english);
+// A number with its words, `one`'s for 1 and `many`'s for any other: "1 file", "2 files".
+QString counted(Id one, Id many, qint64 n, bool english);
 
 } // namespace Messages

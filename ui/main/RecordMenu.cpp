@@ -48,8 +48,9 @@ void RecordMenu::popup(QPoint globalPos)
         QAction* a = menu->addAction(m_text(id));
         a->setObjectName(QString::fromLatin1(name));
         a->setEnabled(enabled);
-        const bool aboutRecord =
-            handler != &RecordMenu::exportRequested && handler != &RecordMenu::importRequested;
+        const bool aboutRecord = handler != &RecordMenu::exportRequested &&
+                                 handler != &RecordMenu::importRequested &&
+                                 handler != &RecordMenu::findMissingRequested;
         connectGuarded(a, &QAction::triggered, this, m_desktop, [this, handler, aboutRecord] {
             if (!aboutRecord || backToRecord())
                 (this->*handler)();
@@ -66,6 +67,7 @@ void RecordMenu::popup(QPoint globalPos)
     menu->addSeparator();
     item("LocateAction", M::MenuLocate, &RecordMenu::locate, record);
     item("ReplaceFolderAction", M::MenuReplaceFolder, &RecordMenu::replaceFolder, missing);
+    item("FindMissingAction", M::MenuFindMissing, &RecordMenu::findMissingRequested, true);
     item("EditAction", M::MenuEdit, &RecordMenu::editRequested, record);
     menu->addSeparator();
     item("ExportAction", M::MenuExport, &RecordMenu::exportRequested, true);
@@ -113,15 +115,37 @@ void RecordMenu::replaceFolder()
     const std::optional<QString> chosen = m_desktop.folderName(m_grid->window(), dialogFolder());
     if (!chosen)
         return;
-    const RecordStore::FolderMove move = RecordStore::proposeMove(old, *chosen);
-    if (move.from == move.to.toUtf8() || !canKeep(move.to))
+    const std::optional<RecordStore::FolderMove> move =
+        RecordStore::proposeMove(old, *chosen, m_exeDir);
+    if (!move) {
+        m_desktop.message(m_text(Messages::Id::MoveFromRoot)
+                              .arg(QDir::toNativeSeparators(QString::fromUtf8(currentFile()))));
         return;
-    const RecordStore::MoveCount count = m_store.countMove(move, m_exeDir);
-    const QString question = m_text(Messages::Id::MoveFolder)
-                                 .arg(QString::fromUtf8(move.from), move.to,
-                                      QString::number(count.records), QString::number(count.found));
-    if (!m_desktop.confirm(question))
+    }
+    if (move->from == move->to.toUtf8() || !canKeep(move->to))
         return;
-    m_store.moveFolder(move);
+    const RecordStore::MoveCount count = m_store.countMove(*move, m_exeDir);
+    const QString summary = moveSummary(*move, count);
+    if (count.found == 0) {
+        m_desktop.message(summary + u'\n' + m_text(Messages::Id::NothingChanged));
+        return;
+    }
+    const QString from = QString::fromUtf8(move->from);
+    if (!m_desktop.confirm(summary + u'\n' +
+                           m_text(Messages::Id::MoveFolderAsk).arg(from, move->to)))
+        return;
+    m_store.moveFolder(count);
     emit filesChanged();
+}
+
+QString RecordMenu::moveSummary(const RecordStore::FolderMove& move,
+                                const RecordStore::MoveCount& count) const
+{
+    using M = Messages::Id;
+    const auto counted = [this](M one, M many, int n) { return m_text(n == 1 ? one : many).arg(n); };
+    return m_text(M::MoveFolder)
+        .arg(QString::fromUtf8(move.from),
+             counted(M::MoveRecordsOne, M::MoveRecordsMany, count.records),
+             counted(M::MoveMissingOne, M::MoveMissingMany, count.missing),
+             counted(M::MoveFoundOne, M::MoveFoundMany, count.found));
 }

@@ -14,8 +14,8 @@ class FileMarks;
 class QWidget;
 
 // The grid's context menu: what can be done with the current record (open its file or folder,
-// copy its path, find its file again, move a folder's records, edit it) and with the records in
-// view (export them, import others).
+// copy its path, find its file again, move a folder's records, edit it), with every record (find
+// the missing files in a folder) and with the records in view (export them, import others).
 class RecordMenu final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RecordMenu)
@@ -35,6 +35,8 @@ signals:
     void editRequested();
     void exportRequested();
     void importRequested();
+    // Find missing files…: about every record, not the one clicked.
+    void findMissingRequested();
     // Records now name other files.
     void filesChanged();
 
@@ -54,6 +56,9 @@ private:
     void copyPath();
     void locate();
     void replaceFolder();
+    // How many files of a move's folder were found, as the user reads it.
+    QString moveSummary(const RecordStore::FolderMove& move,
+                        const RecordStore::MoveCount& count) const;
 
     RecordStore& m_store;
     Desktop& m_desktop;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+// Whether files are there, for many paths at once (any thread): each folder is read once, so
+// thousands of files of a moved tree cost a few folder listings, and a folder that is not there
+// answers for every file in it. Paths are bytes (see platform/LocalPath.h), absolute.
+class FileLookup final {
+public:
+    FileLookup();
+    ~FileLookup();
+    FileLookup(const FileLookup&) = delete;
+    FileLookup& operator=(const FileLookup&) = delete;
+
+    bool exists(QByteArrayView path);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Names = std::unordered_set<std::string, Hash, std::equal_to<>>;
+    struct Folder {
+        // not there; its names listed; there, but not readable: each name is asked about
+        enum class State { Missing, Listed, Unlisted } state = State::Missing;
+        Names names;
+    };
+    const Folder& folder(std::string_view path);
+
+    std::unordered_map<std::string, Folder, Hash, std::equal_to<>> m_folders;
+};
