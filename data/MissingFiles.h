@@ -11,7 +11,7 @@
 namespace MissingFiles {
 
 struct Result {
-    QString error;     // why the folder could not be read; the rest is then empty
+    QString error; // why the folder could not be read; the rest is then empty
     bool stopped = false;
     qint64 filesSeen = 0; // files in the folder and below it
     int missing = 0;      // records whose file is not where they say

@@ -193,7 +193,8 @@ RecordStore::proposeMove(QByteArrayView oldPath, const QString& newFolder, const
                       QDir::toNativeSeparators(toPath.isEmpty() ? QStringLiteral("/") : toPath)};
 }
 
-RecordStore::MovedFiles RecordStore::movedFiles(const FolderMove& move, const QString& baseDir) const
+RecordStore::MovedFiles RecordStore::movedFiles(const FolderMove& move,
+                                                const QString& baseDir) const
 {
     const QByteArray base = baseFolder(baseDir);
     MovedFiles moved{{absoluteFile(move.from, base), move.to}, baseDir, {}};

@@ -126,9 +126,9 @@ public:
     // What a move would change: a record changes only when its file is missing now and is there
     // in the new folder; a record whose file is there is never touched.
     struct MoveCount {
-        int records = 0; // files in `from` or below it, in the whole catalogue
-        int missing = 0; // of those, the files that are not there
-        int found = 0;   // of those, the files that are where the move puts them
+        int records = 0;     // files in `from` or below it, in the whole catalogue
+        int missing = 0;     // of those, the files that are not there
+        int found = 0;       // of those, the files that are where the move puts them
         PathChanges changes; // the records found, to their new paths
     };
     // Looks for the files, on any thread; `alive` is called as the looking goes on.

@@ -304,7 +304,6 @@ qint64 StoreFile::Rows::integer(int column) const
 
 // ---- changes ----
 
-
 bool StoreFile::changedElsewhere() const
 {
     try {

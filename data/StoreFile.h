@@ -94,8 +94,8 @@ public:
         const QByteArrayView* old;
         QByteArrayView value; // empty is stored as NULL
     };
-    // Sets a column of `count` rows in one transaction, `changeOf(i)` giving row i's change (what it
-    // points to need only last until the next call): all of them change or none does; a row that
+    // Sets a column of `count` rows in one transaction, `changeOf(i)` giving row i's change (what
+    // it points to need only last until the next call): all of them change or none does; a row that
     // no longer holds what it held refuses them all, as update() does.
     void setColumn(int column, qint64 count, const std::function<ColumnChange(qint64 i)>& changeOf);
     // Sets a column of the first row, adding a row when there is none (whoever changed the file).

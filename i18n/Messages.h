@@ -48,7 +48,7 @@ enum class Id {
     FindMissingLooking,    // %1: the folder searched
     FindMissingCannotRead, // %1: the folder, %2: the reason
     FindMissingNoneMissing,
-    FindMissingResult, // %1: the folder, %2, %3, %4: the FindMissing… counts below
+    FindMissingResult,  // %1: the folder, %2, %3, %4: the FindMissing… counts below
     FindMissingOnceOne, // %1: the number
     FindMissingOnceMany,
     FindMissingSeveralOne,

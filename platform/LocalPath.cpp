@@ -223,8 +223,7 @@ QString walkFiles(QByteArrayView folder, const FileVisitor& file)
     const QString root = QString::fromUtf8(folder);
     if (!QFileInfo(root).isDir())
         return QStringLiteral("It is not a folder that can be read");
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QByteArray path = it.next().toUtf8();
         if (!file(path, path.size() - it.fileName().toUtf8().size()))

@@ -165,8 +165,8 @@ private slots:
 
         QTest::newRow("a relative file, from the catalogue's folder")
             << QStringList{"$/cat/sub/y.pdf", "$/moved/rel.pdf", "$/moved/sub/y.pdf"}
-            << QStringList{"rel.pdf", "$/cat/sub/y.pdf", "/home/user/doc/x.pdf"} << 0
-            << "$/moved" << QList<int>{2, 1, 1}
+            << QStringList{"rel.pdf", "$/cat/sub/y.pdf", "/home/user/doc/x.pdf"} << 0 << "$/moved"
+            << QList<int>{2, 1, 1}
             << QStringList{"$/moved/rel.pdf", "$/cat/sub/y.pdf", "/home/user/doc/x.pdf"};
     }
     void aMoveChangesOnlyMissingFilesFoundInTheNewPlace()
@@ -178,7 +178,9 @@ private slots:
         QFETCH(QList<int>, counts);
         QFETCH(QStringList, after);
         QTemporaryDir dir;
-        const auto rooted = [&](QStringList paths) { return paths.replaceInStrings("$", dir.path()); };
+        const auto rooted = [&](QStringList paths) {
+            return paths.replaceInStrings("$", dir.path());
+        };
         const QString base = dir.filePath("cat");
         const QString path = base + "/Fascicolario.db";
         QDir().mkpath(base);
@@ -201,7 +203,7 @@ private slots:
         QCOMPARE(store.moveFolder(count), counts[2]);
         QCOMPARE(filesOf(store), rooted(after));
         QCOMPARE(store.currentRow(), clicked);
-        QCOMPARE(filesIn(path), rooted(after)); // on disk before the store is closed
+        QCOMPARE(filesIn(path), rooted(after));          // on disk before the store is closed
         QCOMPARE(store.countMove(*move, base).found, 0); // nothing left to move
     }
 
@@ -358,7 +360,9 @@ private slots:
         QFETCH(QList<int>, counts);
         QFETCH(QStringList, after);
         QTemporaryDir dir;
-        const auto rooted = [&](QStringList paths) { return paths.replaceInStrings("$", dir.path()); };
+        const auto rooted = [&](QStringList paths) {
+            return paths.replaceInStrings("$", dir.path());
+        };
         const QString path = dir.filePath("cat/Fascicolario.db");
         QDir().mkpath(dir.filePath("cat"));
         for (const QString& f : rooted(onDisk))
@@ -408,8 +412,9 @@ private slots:
         touch(dir.filePath("tree/a.pdf"));
         RecordFiles files;
         files.add(1, dir.filePath("old/a.pdf").toUtf8());
-        const MissingFiles::Result stopped = MissingFiles::search(
-            files, dir.filePath("tree").toUtf8(), "/", [](const MissingFiles::Progress&) { return false; });
+        const MissingFiles::Result stopped =
+            MissingFiles::search(files, dir.filePath("tree").toUtf8(), "/",
+                                 [](const MissingFiles::Progress&) { return false; });
         QVERIFY(stopped.stopped);
         QVERIFY(stopped.changes.empty());
         const MissingFiles::Result gone =

@@ -54,8 +54,8 @@ QString MissingFileSearch::counted(Messages::Id one, Messages::Id many, int n) c
 
 void MissingFileSearch::flow()
 {
-    const std::optional<QString> folder = m_desktop.folderName(
-        m_anchor->window(), m_lastFolder.isEmpty() ? m_exeDir : m_lastFolder);
+    const std::optional<QString> folder =
+        m_desktop.folderName(m_anchor->window(), m_lastFolder.isEmpty() ? m_exeDir : m_lastFolder);
     if (!folder)
         return;
     m_lastFolder = *folder;
@@ -90,9 +90,9 @@ std::optional<MissingFiles::Result> MissingFileSearch::search(const QString& fol
     auto state = std::make_shared<SearchState>();
     // the records' files as they are now; the search looks at its own copy
     auto files = std::make_shared<const RecordFiles>(m_store.recordFiles());
-    QThread* thread = QThread::create(
-        [state, files, folder = folder.toUtf8(), base = QDir(m_exeDir).absolutePath().toUtf8(),
-         hold = m_beforeSearch] {
+    QThread* thread =
+        QThread::create([state, files, folder = folder.toUtf8(),
+                         base = QDir(m_exeDir).absolutePath().toUtf8(), hold = m_beforeSearch] {
             if (hold)
                 hold();
             state->result =

@@ -142,7 +142,9 @@ QString RecordMenu::moveSummary(const RecordStore::FolderMove& move,
                                 const RecordStore::MoveCount& count) const
 {
     using M = Messages::Id;
-    const auto counted = [this](M one, M many, int n) { return m_text(n == 1 ? one : many).arg(n); };
+    const auto counted = [this](M one, M many, int n) {
+        return m_text(n == 1 ? one : many).arg(n);
+    };
     return m_text(M::MoveFolder)
         .arg(QString::fromUtf8(move.from),
              counted(M::MoveRecordsOne, M::MoveRecordsMany, count.records),
