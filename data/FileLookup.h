@@ -31,6 +31,10 @@ private:
         Names names;
     };
     const Folder& folder(std::string_view path);
+    // Whether a folder is there, known from its parent's where that is not: a tree that is gone
+    // answers for all of its folders at once.
+    bool folderThere(std::string_view path);
 
     std::unordered_map<std::string, Folder, Hash, std::equal_to<>> m_folders;
+    std::unordered_map<std::string, bool, Hash, std::equal_to<>> m_there;
 };

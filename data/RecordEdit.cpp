@@ -3,6 +3,7 @@
 
 #include "data/FileLookup.h"
 #include "data/StoreFile.h"
+#include "platform/LargeBlocks.h"
 
 #include <QDir>
 #include <algorithm>
@@ -317,6 +318,9 @@ int RecordStore::relink(const PathChanges& changes)
         emit rowsChanged();
     }
     compactText();
+    // what the change and the looking before it took for a while (their lists, the folders
+    // read) goes back too
+    giveBackFreedMemory();
     emit currentChanged();
     return int(hits.size());
 }

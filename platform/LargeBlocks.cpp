@@ -6,6 +6,7 @@
 #include <new>
 
 #ifdef Q_OS_LINUX
+#include <malloc.h>
 #include <sys/mman.h>
 #endif
 
@@ -48,6 +49,11 @@ void freeLargeBlock(void* block, std::size_t size)
         ::munmap(block, rounded(size));
 }
 
+void giveBackFreedMemory()
+{
+    ::malloc_trim(0);
+}
+
 #else
 
 void* allocateLargeBlock(std::size_t size)
@@ -62,5 +68,7 @@ void freeLargeBlock(void* block, std::size_t)
 {
     std::free(block);
 }
+
+void giveBackFreedMemory() {}
 
 #endif

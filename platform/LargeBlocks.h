@@ -9,3 +9,6 @@
 void* allocateLargeBlock(std::size_t size);
 // `size` as it was allocated.
 void freeLargeBlock(void* block, std::size_t size);
+// Hands memory the program freed back to the system where the C library keeps it for reuse
+// (many small blocks freed after a large piece of work).
+void giveBackFreedMemory();
