@@ -352,7 +352,8 @@ void measureFindMissing(Figures& f, const QString& path, const QTemporaryDir& di
     f.findTree = medianOf(reps, [&] {
         QProcess find;
         return seconds([&] {
-            find.start(QStringLiteral("find"), {tree, QStringLiteral("-type"), QStringLiteral("f")});
+            find.start(QStringLiteral("find"),
+                       {tree, QStringLiteral("-type"), QStringLiteral("f")});
             while (find.state() != QProcess::NotRunning || find.bytesAvailable() > 0) {
                 find.waitForReadyRead(-1);
                 find.readAll();
