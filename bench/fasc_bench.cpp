@@ -33,13 +33,14 @@
 namespace {
 
 const char Usage[] =
-    "usage: fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink]\n"
+    "usage: fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink|missing]\n"
     "  N          catalogue sizes to measure (default 10000 100000 1000000)\n"
     "  --reps K   repetitions of each figure, of which the median is kept (default 3)\n"
     "  --json F   also write every figure to the file F\n"
     "  --only csv measure only the CSV export and import (and the sqlite3 shell's)\n"
     "  --only relink  measure only the load, the relinking of a moved folder and the finding\n"
-    "             of missing files\n";
+    "             of missing files\n"
+    "  --only missing  measure only the load and the finding of missing files\n";
 
 // A desktop that answers nothing and shows nothing.
 class SilentDesktop final : public Desktop {
@@ -366,7 +367,7 @@ void measureFindMissing(Figures& f, const QString& path, const QTemporaryDir& di
     QFile::remove(copy);
 }
 
-enum class Only { All, Csv, Relink };
+enum class Only { All, Csv, Relink, Missing };
 
 Figures measure(int n, int reps, Only only)
 {
@@ -376,7 +377,7 @@ Figures measure(int n, int reps, Only only)
     const QString path = dir.filePath(QStringLiteral("Fascicolario.db"));
     makeCatalogue(path, n);
     f.fileSize = QFileInfo(path).size();
-    if (only != Only::Relink)
+    if (only != Only::Relink && only != Only::Missing)
         f.csv = measureCsv(path, reps);
     if (only == Only::Csv)
         return f;
@@ -393,9 +394,10 @@ Figures measure(int n, int reps, Only only)
     }
     f.load = median(loads);
     f.rss = qint64(median(residents));
-    measureRelink(f, path, dir, reps);
+    if (only != Only::Missing)
+        measureRelink(f, path, dir, reps);
     measureFindMissing(f, path, dir, reps);
-    if (only == Only::Relink)
+    if (only == Only::Relink || only == Only::Missing)
         return f;
 
     {
@@ -540,6 +542,8 @@ void printCsv(const std::vector<Figures>& all)
     }
 }
 
+void printMissing(const std::vector<Figures>& all);
+
 void printRelink(const std::vector<Figures>& all)
 {
     QTextStream out(stdout);
@@ -562,6 +566,12 @@ void printRelink(const std::vector<Figures>& all)
                         r(double(f.rssAfterMoves), double(f.rssBeforeMoves)),
                         QString::number(double(f.rssBeforeMoves) / (1 << 20), 'f', 1),
                         QString::number(double(f.rssAfterMoves) / (1 << 20), 'f', 1));
+    printMissing(all);
+}
+
+void printMissing(const std::vector<Figures>& all)
+{
+    QTextStream out(stdout);
     out << "\nfinding missing files in a folder (search, count, relink), ms:\n";
     for (const Figures& f : all)
         out << QStringLiteral("N=%1: find_missing %2 (%3 files; %4 found, %5 in several places, "
@@ -667,7 +677,10 @@ int main(int argc, char* argv[])
             reps = args[++i].toInt(&ok);
         } else if (args[i] == "--only" && i + 1 < args.size()) {
             const QString what = args[++i];
-            only = what == "csv" ? Only::Csv : what == "relink" ? Only::Relink : Only::All;
+            only = what == "csv"       ? Only::Csv
+                   : what == "relink"  ? Only::Relink
+                   : what == "missing" ? Only::Missing
+                                       : Only::All;
             ok = only != Only::All;
         } else if (args[i] == "--json" && i + 1 < args.size()) {
             json = args[++i];
@@ -699,6 +712,8 @@ int main(int argc, char* argv[])
         printCsv(all);
     else if (only == Only::Relink)
         printRelink(all);
+    else if (only == Only::Missing)
+        printMissing(all);
     else
         print(all);
     if (!json.isEmpty()) {

@@ -50,8 +50,8 @@ void matchRecords(const RecordFiles& files, QByteArrayView baseFolder, const Pla
         const QByteArrayView name = path.sliced(nameStart(path));
         if (name.isEmpty())
             continue;
-        const QByteArray absolute = absoluteFile(path, baseFolder);
-        if (lookup.exists(absolute))
+        if (isRelativePath(path) ? lookup.exists(absoluteFile(path, baseFolder))
+                                 : lookup.exists(path))
             continue;
         ++result.missing;
         const auto it = places.find(view(name));

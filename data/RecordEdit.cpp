@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -51,6 +53,45 @@ QByteArray baseFolder(const QString& baseDir)
 {
     return QDir(baseDir).absolutePath().toUtf8();
 }
+
+// The changes of a relink by row id: an open-addressed table, one look per row of the catalogue
+// however many changes there are.
+class ChangeIndex final {
+public:
+    explicit ChangeIndex(const PathChanges& changes)
+    {
+        size_t capacity = 16;
+        m_shift = 60;
+        while (capacity < 2 * changes.size()) {
+            capacity *= 2;
+            --m_shift;
+        }
+        m_slots.assign(capacity, {Empty, 0});
+        for (size_t i = 0; i < changes.size(); ++i) {
+            size_t at = slotOf(changes.rowId(i));
+            while (m_slots[at].first != Empty)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = {changes.rowId(i), i};
+        }
+    }
+    std::optional<size_t> find(qint64 rowId) const
+    {
+        for (size_t at = slotOf(rowId); m_slots[at].first != Empty;
+             at = (at + 1) & (m_slots.size() - 1))
+            if (m_slots[at].first == rowId)
+                return m_slots[at].second;
+        return std::nullopt;
+    }
+
+private:
+    static constexpr qint64 Empty = std::numeric_limits<qint64>::min();
+    size_t slotOf(qint64 rowId) const
+    {
+        return size_t(quint64(rowId) * 0x9E3779B97F4A7C15ull >> m_shift);
+    }
+    std::vector<std::pair<qint64, size_t>> m_slots;
+    int m_shift;
+};
 
 } // namespace
 
@@ -248,11 +289,7 @@ RecordStore::MoveCount RecordStore::countMove(const FolderMove& move, const QStr
 RecordFiles RecordStore::recordFiles() const
 {
     RecordFiles files;
-    qsizetype bytes = 0;
-    for (const std::vector<Row>& block : m_rows.blocks())
-        for (const Row& row : block)
-            bytes += restLengths(row.rest)[2];
-    files.reserve(m_rows.size(), bytes);
+    files.reserve(m_rows.size(), qsizetype(m_rows.size()) * 64); // paths of about 60 bytes
     for (const std::vector<Row>& block : m_rows.blocks())
         for (const Row& row : block)
             files.add(row.rowId, restPart(row.rest, 2));
@@ -263,11 +300,7 @@ int RecordStore::relink(const PathChanges& changes)
 {
     finishPending();
     // the changes by row id, to find each row's in one pass over the rows
-    std::vector<std::pair<qint64, size_t>> byRow;
-    byRow.reserve(changes.size());
-    for (size_t i = 0; i < changes.size(); ++i)
-        byRow.emplace_back(changes.rowId(i), i);
-    std::sort(byRow.begin(), byRow.end());
+    const ChangeIndex byRow(changes);
     struct Hit {
         qint64 rowId;
         quint32 row;
@@ -277,15 +310,12 @@ int RecordStore::relink(const PathChanges& changes)
     quint32 ri = 0;
     for (const std::vector<Row>& block : m_rows.blocks())
         for (const Row& row : block) {
-            const auto it = std::lower_bound(byRow.begin(), byRow.end(),
-                                             std::pair<qint64, size_t>(row.rowId, 0));
+            const std::optional<size_t> change = byRow.find(row.rowId);
             // a record that no longer holds the path the change was made for is left alone
-            if (it != byRow.end() && it->first == row.rowId &&
-                restPart(row.rest, 2) == changes.from(it->second))
-                hits.push_back({row.rowId, ri, it->second});
+            if (change && restPart(row.rest, 2) == changes.from(*change))
+                hits.push_back({row.rowId, ri, *change});
             ++ri;
         }
-    byRow = {};
     if (hits.empty())
         return 0;
     if (StoreFile* f = file()) {
@@ -294,13 +324,16 @@ int RecordStore::relink(const PathChanges& changes)
         std::sort(inFile.begin(), inFile.end(),
                   [](const Hit& a, const Hit& b) { return a.rowId < b.rowId; });
         std::array<QByteArrayView, FieldCount> old;
-        f->setColumn(fieldIndex(Field::File), qint64(inFile.size()), [&](qint64 i) {
-            const Hit& h = inFile[size_t(i)];
-            const Row& row = m_rows[h.row];
-            for (int c = 0; c < FieldCount; ++c)
-                old[c] = utf8(row, Field(c));
-            return StoreFile::ColumnChange{h.rowId, old.data(), changes.to(h.change)};
-        });
+        f->setColumn(
+            fieldIndex(Field::File), qint64(inFile.size()),
+            [&](qint64 i) {
+                const Hit& h = inFile[size_t(i)];
+                const Row& row = m_rows[h.row];
+                for (int c = 0; c < FieldCount; ++c)
+                    old[c] = utf8(row, Field(c));
+                return StoreFile::ColumnChange{h.rowId, old.data(), changes.to(h.change)};
+            },
+            qint64(m_rows.size()));
     }
     const auto apply = [&] {
         for (const Hit& h : hits) {

@@ -94,10 +94,13 @@ public:
         const QByteArrayView* old;
         QByteArrayView value; // empty is stored as NULL
     };
-    // Sets a column of `count` rows in one transaction, `changeOf(i)` giving row i's change (what
-    // it points to need only last until the next call): all of them change or none does; a row that
-    // no longer holds what it held refuses them all, as update() does.
-    void setColumn(int column, qint64 count, const std::function<ColumnChange(qint64 i)>& changeOf);
+    // Sets a column of `count` rows in one transaction, `changeOf(i)` giving row i's change in the
+    // order of their row ids (what it points to need only last until the next call): all of them
+    // change or none does; a row that no longer holds what it held refuses them all, as update()
+    // does. `tableRows`: about how many rows the table has (a large share of them is changed in
+    // one pass over the table rather than one statement each).
+    void setColumn(int column, qint64 count, const std::function<ColumnChange(qint64 i)>& changeOf,
+                   qint64 tableRows);
     // Sets a column of the first row, adding a row when there is none (whoever changed the file).
     void setFirstRow(int column, qint64 value);
     // Adds `count` rows in one transaction: `row(i)` gives row i's text values, one for each of
@@ -128,6 +131,10 @@ private:
     void step(sqlite3_stmt* statement) const;
     void requireOneRowChanged() const;
     QString oldValuesMatch() const;
+    void setColumnByRow(int column, qint64 count,
+                        const std::function<ColumnChange(qint64 i)>& changeOf);
+    void setColumnInOnePass(int column, qint64 count,
+                            const std::function<ColumnChange(qint64 i)>& changeOf);
     sqlite3_stmt* insertStatement();
 
     QString m_path;

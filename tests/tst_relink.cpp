@@ -232,19 +232,27 @@ private slots:
 
     void aRecordChangedMeanwhileIsLeftAsItIs()
     {
+        // two records of a larger catalogue: each changed by a statement of its own
         QTemporaryDir dir;
         const QString root = dir.path();
+        const QString path = root + "/Fascicolario.db";
         touch(root + "/new/a.pdf");
         touch(root + "/new/b.pdf");
+        QList<Record> records{record("A", "a", "", "", root + "/old/a.pdf"),
+                              record("B", "b", "", "", root + "/old/b.pdf")};
+        for (int i = 0; i < 30; ++i)
+            records << record("C", "c", "", "", QStringLiteral("/elsewhere/%1.pdf").arg(i));
+        writeCatalogue(path, records);
         RecordStore store;
-        addRecord(store, record("A", "a", "", "", root + "/old/a.pdf"));
-        addRecord(store, record("B", "b", "", "", root + "/old/b.pdf"));
+        store.open(path);
         const RecordStore::MoveCount count =
             store.countMove({(root + "/old").toUtf8(), root + "/new"}, root);
         QCOMPARE(count.found, 2);
         store.setFile(1, root + "/mine/b.pdf"); // after the count, before the change
         QCOMPARE(store.moveFolder(count), 1);
-        QCOMPARE(filesOf(store), (QStringList{root + "/new/a.pdf", root + "/mine/b.pdf"}));
+        QCOMPARE(filesOf(store).mid(0, 3),
+                 (QStringList{root + "/new/a.pdf", root + "/mine/b.pdf", "/elsewhere/0.pdf"}));
+        QCOMPARE(filesIn(path), filesOf(store));
     }
 
     void aMoveShowsInTheRecordsInView()
