@@ -1,7 +1,7 @@
 // Measures the catalogue at sizes far beyond what anybody types by hand, against SQLite doing
 // comparable work on the same file. Prints a table; --json FILE writes every figure.
 //
-//   fasc_bench [N ...] [--reps K] [--json FILE] [--only csv]      (--help: what they mean)
+//   fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink|missing]   (--help)
 #include "bench/BenchCsv.h"
 #include "bench/BenchData.h"
 #include "data/MissingFiles.h"
