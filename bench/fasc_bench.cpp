@@ -566,6 +566,7 @@ void printRelink(const std::vector<Figures>& all)
                         r(double(f.rssAfterMoves), double(f.rssBeforeMoves)),
                         QString::number(double(f.rssBeforeMoves) / (1 << 20), 'f', 1),
                         QString::number(double(f.rssAfterMoves) / (1 << 20), 'f', 1));
+    out.flush(); // two streams on stdout write in the order they are flushed
     printMissing(all);
 }
 

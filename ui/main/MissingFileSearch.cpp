@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -114,8 +115,9 @@ std::optional<MissingFiles::Result> MissingFileSearch::search(const QString& fol
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
-    progress.setMinimumDuration(0);
-    progress.hide(); // shown once the search lasts
+    // shown by the timer below once the search lasts, never by the progress itself
+    progress.setMinimumDuration(std::numeric_limits<int>::max());
+    progress.hide();
     QTimer show;
     show.setSingleShot(true);
     connect(&show, &QTimer::timeout, &progress, &QProgressDialog::show);
