@@ -23,6 +23,17 @@ namespace {
 constexpr QRect ScreenBounds(24, 77, 879, 480);
 constexpr QRect ViewBounds(8, 21, 970, 550);
 
+// Where a window's frame goes when it first shows: centred in the screen's free area when it
+// fits there; else at that area's top-left corner (a small or scaled desktop), since centred its
+// title bar, menu and first columns would lie off screen, out of reach.
+QPoint placeIn(QRect frame, const QRect& available)
+{
+    if (frame.width() > available.width() || frame.height() > available.height())
+        return available.topLeft();
+    frame.moveCenter(available.center());
+    return frame.topLeft();
+}
+
 } // namespace
 
 TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exeDir,
@@ -95,11 +106,8 @@ void TForm1::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (std::exchange(m_shown, true))
         return;
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (const QScreen* screen = this->screen())
+        move(placeIn(frameGeometry(), screen->availableGeometry()));
 }
 
 void TForm1::buildMenu()
