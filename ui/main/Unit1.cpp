@@ -11,6 +11,7 @@
 #include "ui/main/MainPanel.h"
 #include "ui/main/NameList.h"
 #include "ui/main/NameListScreen.h"
+#include "ui/main/ReloadOffer.h"
 #include "ui/main/ViewScreen.h"
 
 #include <QCheckBox>
@@ -68,6 +69,7 @@ TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exe
     FrmInsCat->offerIn(FrmIns->selector(Field::Categoria), *DataSource1);
     FrmIndDest->offerIn(FrmIns->selector(Field::Destinatario), *DataSource1);
     connectScreens();
+    new ReloadOffer(ClientDataSet1, m_desktop, english, this);
     auto* exchange = new CsvExchange(ClientDataSet1, m_desktop, FrmInsCat->names(),
                                      FrmIndDest->names(), english, this);
     connect(GroupBox1, &ViewScreen::exportRequested, exchange, &CsvExchange::exportRecords);
@@ -217,6 +219,7 @@ void TForm1::Label11Click()
     ClientDataSet1.first();
     applyCaptions(CaptionTable::Group::ViewScreen);
     GroupBox1->showFindState();
+    ClientDataSet1.reloadIfChanged(); // what other programs did meanwhile is shown
 }
 
 void TForm1::Button9Click()
@@ -316,6 +319,7 @@ void TForm1::backToView()
     GroupBox1->setGeometry(ViewBounds);
     applyCaptions(CaptionTable::Group::ViewScreen);
     GroupBox1->showFindState();
+    ClientDataSet1.reloadIfChanged();
 }
 
 // ---- language ----
