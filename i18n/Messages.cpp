@@ -47,6 +47,10 @@ constexpr std::array Table{
          "copy of the program when it was opened (\"%1\": %2).",
          "Il catalogo è aperto in sola consultazione, perché all'apertura non è stato possibile "
          "bloccarlo contro una seconda copia del programma (\"%1\": %2)."},
+    Pair{Id::LanguageNotRemembered,
+         "The program is in English until it is closed, but the choice cannot be remembered. %1",
+         "Il programma resta in italiano fino alla chiusura, ma la scelta non può essere "
+         "ricordata. %1"},
     Pair{Id::NoReasonGiven, "the system gives no reason", "il sistema non ne indica il motivo"},
     Pair{Id::SendMail, "Send me an e-mail", "Inviami un'e-mail"},
     Pair{Id::FindHint, "Records that contain every word typed here (Ctrl+F)",

@@ -15,11 +15,12 @@ enum class Id {
     NotFound, // follows the search text
     NoFile,
     FileNotOpened,
-    AlreadyOpen,       // %1: the catalogue's folder
-    OpenOnAnotherHost, // %1: the folder, %2: the other computer, %3: the lock file
-    CannotLock,        // %1: the folder, %2: the lock file, %3: the system's reason
-    ViewingOnly,       // why a change is refused; %1: the lock file, %2: the system's reason
-    NoReasonGiven,     // stands for the system's reason when it gives none
+    AlreadyOpen,           // %1: the catalogue's folder
+    OpenOnAnotherHost,     // %1: the folder, %2: the other computer, %3: the lock file
+    CannotLock,            // %1: the folder, %2: the lock file, %3: the system's reason
+    ViewingOnly,           // why a change is refused; %1: the lock file, %2: the system's reason
+    NoReasonGiven,         // stands for the system's reason when it gives none
+    LanguageNotRemembered, // %1: why the language file refused the choice
     SendMail,
     FindHint,
     NothingContains, // %1: the text typed in the find box
