@@ -81,7 +81,6 @@ void CsvExchange::start(void (CsvExchange::*flow)())
         [this, flow] {
             runGuarded(m_desktop, [this, flow] { (this->*flow)(); });
             m_busy = false;
-            emit finished();
         },
         Qt::QueuedConnection);
 }

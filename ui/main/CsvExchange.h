@@ -3,6 +3,7 @@
 #include "i18n/Messages.h"
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 
 class CsvImport;
@@ -18,8 +19,8 @@ class QWidget;
 //
 // The work runs the event loop (dialogs, and the progress window's Cancel button), so it never
 // runs inside the handling of another event: a request starts it once the event loop is back in
-// charge. A menu closes itself when an item is chosen and asks to be deleted; run from its click,
-// the progress window's events would delete the menu under its own click handler.
+// charge. A menu, for one, closes itself when an item is chosen and is deleted later; the events
+// that the progress window processes inside its click would delete it under its click handler.
 class CsvExchange final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CsvExchange)
@@ -40,10 +41,6 @@ public:
 
     // How long work goes on before its progress window appears (tests make it shorter).
     void setProgressDelay(int ms) { m_progressDelayMs = ms; }
-
-signals:
-    // An export or import asked for has ended, whatever its outcome.
-    void finished();
 
 private:
     void start(void (CsvExchange::*flow)());
