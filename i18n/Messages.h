@@ -65,6 +65,11 @@ enum class Id {
     CsvControlInAddressee,
     CsvControlInSubject,
     CsvControlInFile,
+    CsvNotImported,   // %1: the file, %2: one of the reasons below
+    CsvIsFolder,      //
+    CsvNotAFile,      //
+    CsvTooLarge,      // %1: the file's megabytes, %2: the most an import reads
+    CsvNamesNotAdded, // %1: what went wrong with each list, one a line
 };
 
 QString text(Id id, bool english);

@@ -70,7 +70,9 @@ int act(const QString& dir, const QString& what)
                           Qt::LeftButton);
     } else if (what == QLatin1String("export")) {
         desktop.saveAnswers.enqueue(QDir(dir).filePath(QStringLiteral("records.csv")));
-        form.findChild<CsvExchange*>(QStringLiteral("CsvExchange"))->exportRecords();
+        auto* exchange = form.findChild<CsvExchange*>(QStringLiteral("CsvExchange"));
+        exchange->exportRecords();
+        QCoreApplication::sendPostedEvents(exchange, QEvent::MetaCall); // runs what it asked for
     } else if (what == QLatin1String("english")) {
         form.findChild<QAction*>(QStringLiteral("Inglese1"))->trigger();
     } else {
