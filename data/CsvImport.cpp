@@ -364,6 +364,23 @@ CsvImport::Status CsvImport::parse(QByteArrayView bytes, const Progress& progres
     return status;
 }
 
+void CsvImport::respell(Field f, const QHash<QString, QString>& spelling)
+{
+    if (spelling.isEmpty())
+        return;
+    QHash<QByteArray, QByteArrayView> to;
+    for (auto it = spelling.cbegin(); it != spelling.cend(); ++it) {
+        m_unquoted.push_back(it.value().toUtf8());
+        to.insert(it.key().toUtf8(), m_unquoted.back());
+    }
+    for (RecordStore::Utf8Record& r : m_records) {
+        QByteArrayView& value = r[fieldIndex(f)];
+        const auto it = to.constFind(QByteArray::fromRawData(value.data(), value.size()));
+        if (it != to.cend())
+            value = *it;
+    }
+}
+
 QStringList CsvImport::distinct(Field f) const
 {
     QStringList names;

@@ -5,6 +5,7 @@
 #include "data/RecordStore.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -77,6 +78,9 @@ public:
     const std::vector<RecordStore::Utf8Record>& records() const { return m_records; }
     // The distinct values of a field among the records, in the order they first appear.
     QStringList distinct(Field f) const;
+    // Writes values of a field otherwise: each value that is a key of `spelling` becomes its
+    // value, in every record.
+    void respell(Field f, const QHash<QString, QString>& spelling);
 
 private:
     struct Parser;

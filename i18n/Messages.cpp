@@ -120,9 +120,11 @@ constexpr std::array Table{
          "Il file \"%1\" non contiene record."},
     Pair{Id::CsvAddRecords, "Records to add to the catalogue from \"%2\": %1.",
          "Record da aggiungere al catalogo da \"%2\": %1."},
-    Pair{Id::CsvAddNames,
-         "Names not yet in the lists, to add to them: %1 categories, %2 addressees.",
-         "Nomi non ancora negli elenchi, da aggiungere: %1 categorie, %2 destinatari."},
+    Pair{Id::CsvAddNames, "Names not yet in the lists, to add to them: %1, %2.",
+         "Nomi non ancora negli elenchi, da aggiungere: %1, %2."},
+    Pair{Id::CountCategories, "%1 category|%1 categories", "%1 categoria|%1 categorie"},
+    Pair{Id::CountAddressees, "%1 addressee|%1 addressees", "%1 destinatario|%1 destinatari"},
+    Pair{Id::CsvFilters, "CSV files (*.csv);;All files (*)", "File CSV (*.csv);;Tutti i file (*)"},
     Pair{Id::CsvExporting, "Exporting records...", "Esportazione dei record..."},
     Pair{Id::CsvReading, "Reading the file...", "Lettura del file..."},
     Pair{Id::CsvStoring, "Adding the records...", "Aggiunta dei record..."},
@@ -150,6 +152,14 @@ QString text(Id id, bool english)
         if (p.id == id)
             return QString::fromUtf8(english ? p.english : p.italian);
     return {};
+}
+
+QString counted(Id id, qint64 count, bool english)
+{
+    const QString forms = text(id, english);
+    const qsizetype bar = forms.indexOf(u'|');
+    const QString form = count == 1 ? forms.first(bar) : forms.sliced(bar + 1);
+    return form.arg(count);
 }
 
 } // namespace Messages

@@ -55,7 +55,10 @@ enum class Id {
     CsvNoteTooLong,    //
     CsvNoRecords,      // %1: the file
     CsvAddRecords,     // %1: the records, %2: the file
-    CsvAddNames,       // %1: new categories, %2: new addressees
+    CsvAddNames,       // %1, %2: the counts of new categories and of new addressees
+    CountCategories,   // counted(): one form, then the other, after a "|"
+    CountAddressees,   //
+    CsvFilters,        // the kinds of file the CSV dialogs offer
     CsvExporting,
     CsvReading,
     CsvStoring,
@@ -73,5 +76,8 @@ enum class Id {
 };
 
 QString text(Id id, bool english);
+// A number of things: the text of `id` holds the form for one and the form for any other
+// number, in that order, parted by "|"; %1 stands for the number.
+QString counted(Id id, qint64 count, bool english);
 
 } // namespace Messages

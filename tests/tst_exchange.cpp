@@ -271,7 +271,9 @@ private slots:
         exportTo(from, csv);
         const QList<Record> exported = inView(from.store());
 
-        Session into("", "");
+        // lists that hold the names as they are written (a new name would be capitalised)
+        Session into("Città\r\ncittà\r\nLavoro\r\nMusica\r\n",
+                     "Bianchi\r\nRossi\r\nVerdi\r\nx\r\nÑandú Åsa\r\n");
         into.start();
         importFrom(into, csv);
 
@@ -450,29 +452,43 @@ private slots:
         QCOMPARE(s.store().totalCount(), 2);
     }
 
+    // A name the list holds in another case takes the list's spelling; a new one is capitalised
+    // as a typed one is, in the list and in the record alike.
     void newNamesAreOfferedForTheLists_data()
     {
+        QTest::addColumn<bool>("english");
         QTest::addColumn<bool>("agree");
+        QTest::addColumn<QString>("question");
         QTest::addColumn<QByteArray>("ctg");
         QTest::addColumn<QByteArray>("dst");
         QTest::addColumn<int>("records");
-        QTest::newRow("yes") << true << QByteArray("Arte\r\nLavoro\r\nMusica\r\nmusica\r\nZoo\r\n")
-                             << QByteArray("Rossi\r\nverdi\r\n") << 5;
-        QTest::newRow("no") << false << QByteArray("Lavoro\r\nMusica\r\n")
-                            << QByteArray("Rossi\r\n") << 1;
+        QTest::newRow("yes, in English")
+            << true << true
+            << "Records to add to the catalogue from \"%1\": 4.\nNames not yet in the lists, to "
+               "add to them: 2 categories, 1 addressee.\nAdd them?"
+            << QByteArray("Arte Nuova\r\nLavoro\r\nMusica\r\nZoo\r\n")
+            << QByteArray("Rossi\r\nVerdi\r\n") << 5;
+        QTest::newRow("no, in Italian")
+            << false << false
+            << "Record da aggiungere al catalogo da \"%1\": 4.\nNomi non ancora negli elenchi, da "
+               "aggiungere: 2 categorie, 1 destinatario.\nAggiungerli?"
+            << QByteArray("Lavoro\r\nMusica\r\n") << QByteArray("Rossi\r\n") << 1;
     }
     void newNamesAreOfferedForTheLists()
     {
+        QFETCH(bool, english);
         QFETCH(bool, agree);
+        QFETCH(QString, question);
         QFETCH(QByteArray, ctg);
         QFETCH(QByteArray, dst);
         QFETCH(int, records);
         Session s; // lists: Lavoro, Musica; Rossi
         writeCatalogue(s.db(), {record("Lavoro", "Rossi", "", "", "/old")});
         s.start();
-        s.switchToEnglish();
+        if (english)
+            s.switchToEnglish();
         const QString csv = s.workDir.filePath("in.csv");
-        writeBytes(csv, Header + "Zoo,Rossi,,,/a\r\nmusica,verdi,,,/b\r\nArte,Rossi,,,/c\r\n"
+        writeBytes(csv, Header + "Zoo,Rossi,,,/a\r\nmusica,verdi,,,/b\r\narte nuova,ROSSI,,,/c\r\n"
                                  "Zoo,verdi,,,/d\r\n");
 
         importFrom(s, csv, agree);
@@ -480,15 +496,38 @@ private slots:
         const QList<FakeDesktop::Box> boxes = s.desktop.takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, FakeDesktop::Kind::Question);
-        QCOMPARE(boxes[0].text, "Records to add to the catalogue from \"" + csv +
-                                    "\": 4.\nNames not yet in the lists, to add to them: 3 "
-                                    "categories, 1 addressees.\nAdd them?");
+        QCOMPARE(boxes[0].text, question.arg(csv));
         QCOMPARE(readBytes("ctg"), ctg);
         QCOMPARE(readBytes("dst"), dst);
         QCOMPARE(s.store().totalCount(), records);
-        QCOMPARE(readCatalogue(s.db()).size(), records);
+        const QList<Record> stored = readCatalogue(s.db());
+        QCOMPARE(stored.size(), records);
+        if (agree) {
+            QStringList names;
+            for (const Record& r : stored.sliced(1))
+                names << r[0] + "/" + r[1];
+            QCOMPARE(names,
+                     QStringList({"Zoo/Rossi", "Musica/Verdi", "Arte Nuova/Rossi", "Zoo/Verdi"}));
+        }
         // the insert screen offers them
         QCOMPARE(s.get<QComboBox>("DBComboBox1")->count(), ctg.count("\r\n"));
+    }
+
+    void theCsvDialogsOfferCsvFilesAndNeverWriteOverTheFileImported()
+    {
+        Session s;
+        s.start();
+        const QString csv = s.workDir.filePath("in.csv");
+        writeBytes(csv, Header + "Lavoro,Rossi,,,/a\r\n");
+        importFrom(s, csv);
+        s.desktop.takeBoxes();
+        const QString target = s.workDir.filePath("out.csv");
+        exportTo(s, target);
+        importFrom(s, csv, false);
+        QCOMPARE(s.desktop.dialogStarts, QStringList({s.exeDir.filePath("Fascicolario.csv"),
+                                                      s.exeDir.filePath("Fascicolario.csv"), csv}));
+        const QString csvFiles = "File CSV (*.csv);;Tutti i file (*)";
+        QCOMPARE(s.desktop.dialogFilters, QStringList({csvFiles, csvFiles, csvFiles}));
     }
 
     void theTextsFollowTheLanguage_data()

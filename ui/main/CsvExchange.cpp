@@ -85,10 +85,10 @@ void CsvExchange::start(void (CsvExchange::*flow)())
         Qt::QueuedConnection);
 }
 
-QString CsvExchange::startName() const
+QString CsvExchange::startName(const QString& last) const
 {
-    if (!m_lastFile.isEmpty())
-        return m_lastFile;
+    if (!last.isEmpty())
+        return last;
     const QString folder = m_store.fileName().isEmpty()
                                ? QDir::currentPath()
                                : QFileInfo(m_store.fileName()).absolutePath();
@@ -101,10 +101,12 @@ void CsvExchange::exportFlow()
 {
     // the records the newest find text gives, not those of a search overtaken by it
     m_store.waitForFind();
-    const std::optional<QString> path = m_desktop.saveFileName(m_window, startName());
+    // never the last file imported: Return would then offer to write over it
+    const std::optional<QString> path =
+        m_desktop.saveFileName(m_window, startName(m_lastExport), text(Messages::Id::CsvFilters));
     if (!path)
         return;
-    m_lastFile = *path;
+    m_lastExport = *path;
     CsvExport::Result result;
     {
         ProgressWindow progress(m_window, text(Messages::Id::CsvExporting),
@@ -209,10 +211,12 @@ QString failureText(const CsvImport::Error& e, const QString& path, bool english
 
 void CsvExchange::importFlow()
 {
-    const std::optional<QString> path = m_desktop.openFileName(m_window, startName());
+    const std::optional<QString> path = m_desktop.openFileName(
+        m_window, startName(m_lastImport.isEmpty() ? m_lastExport : m_lastImport),
+        text(Messages::Id::CsvFilters));
     if (!path)
         return;
-    m_lastFile = *path;
+    m_lastImport = *path;
     CsvImport file;
     CsvImport::Status status;
     {
@@ -229,14 +233,20 @@ void CsvExchange::importFlow()
         return;
     }
 
+    // A name the list holds in another case takes the list's spelling; a new one is capitalised
+    // as a typed one is, in the list and in the records alike.
+    file.respell(Field::Categoria, m_categories.spellings(file.distinct(Field::Categoria)));
+    file.respell(Field::Destinatario, m_addressees.spellings(file.distinct(Field::Destinatario)));
     const QStringList categories = m_categories.missing(file.distinct(Field::Categoria));
     const QStringList addressees = m_addressees.missing(file.distinct(Field::Destinatario));
     QString question = text(Messages::Id::CsvAddRecords)
                            .arg(QString::number(file.records().size()), native(*path));
     if (!categories.isEmpty() || !addressees.isEmpty())
         question += u'\n' + text(Messages::Id::CsvAddNames)
-                                .arg(QString::number(categories.size()),
-                                     QString::number(addressees.size()));
+                                .arg(Messages::counted(Messages::Id::CountCategories,
+                                                       categories.size(), m_english()),
+                                     Messages::counted(Messages::Id::CountAddressees,
+                                                       addressees.size(), m_english()));
     question += u'\n' + text(Messages::Id::CsvProceed);
     if (!m_desktop.confirm(question))
         return;

@@ -48,7 +48,8 @@ private:
     void importFlow();
     bool storeRecords(const CsvImport& file);
     void addNames(const QStringList& categories, const QStringList& addressees);
-    QString startName() const;
+    // Where a file dialog starts: `last`, or Fascicolario.csv beside the catalogue.
+    QString startName(const QString& last) const;
     QString text(Messages::Id id) const { return Messages::text(id, m_english()); }
 
     RecordStore& m_store;
@@ -57,7 +58,8 @@ private:
     NameList& m_addressees;
     Language m_english;
     QWidget* m_window;
-    QString m_lastFile; // the file last exported to or imported from
+    QString m_lastExport; // the file last exported to
+    QString m_lastImport; // the file last imported from
     int m_progressDelayMs = 500;
     bool m_busy = false; // an exchange asked for has not finished yet
 };
