@@ -283,13 +283,15 @@ private slots:
         });
         store.setFindProbe(&probe);
         for (size_t size : {size_t(partRows), RecordStore::FindPartRows}) {
-            store.setFindPartRows(size);
+            // the wider text in one part: only the search among its result is split
+            store.setFindPartRows(RecordStore::FindPartRows);
             find(store, {});
             find(store, wider);
+            store.setFindPartRows(size);
             probe.parts = 0;
             find(store, text);
-            QCOMPARE(probe.parts.load(), size == RecordStore::FindPartRows ? 1 : 2);
             QCOMPARE(numbersInView(store), found);
+            QCOMPARE(probe.parts.load(), size == RecordStore::FindPartRows ? 1 : 2);
         }
     }
 
