@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QReadWriteLock>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>

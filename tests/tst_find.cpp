@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
+#include <QReadWriteLock>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -229,10 +230,10 @@ private slots:
             numbered(store, Records, [](int) { return QByteArray(); });
             store.setFindProbe(&probe);
             QSignalSpy finished(&store, &RecordStore::findFinished);
-            probe.gate.lockForWrite();
+            QWriteLocker hold(&probe.gate);
             for (const QString& text : texts)
                 store.setFindText(text);
-            probe.gate.unlock();
+            hold.unlock();
             QTRY_VERIFY(!store.findRunning());
             QCOMPARE(finished.count(), 1);
             QList<int> sevens;
