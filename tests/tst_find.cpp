@@ -222,7 +222,7 @@ private slots:
     // soon as it looks at its rows, and only the newest searches the whole catalogue.
     void anOlderSearchStopsOnceANewerTextIsTyped()
     {
-        constexpr int Records = 40000; // several of the chunks a search looks up between
+        constexpr int Records = 40000; // many times the rows searched between looks at a cancel
         const QStringList texts{"1", "12", "123", "7"};
         RecordStore::FindProbe probe;
         {
