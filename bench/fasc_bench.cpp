@@ -46,9 +46,15 @@ public:
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
     }
     bool confirm(const QString&) override { return false; }
-    std::optional<QString> openFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> openFileName(QWidget*, const QString&, const QString&) override
+    {
+        return {};
+    }
     std::optional<QString> folderName(QWidget*, const QString&) override { return {}; }
-    std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> saveFileName(QWidget*, const QString&, const QString&) override
+    {
+        return {};
+    }
     bool openPath(const QByteArray&) override { return false; }
     bool openUrl(const QUrl&) override { return false; }
 };
