@@ -73,6 +73,8 @@ constexpr std::array Table{
          "Il nome di \"%1\" non può essere memorizzato: non è un testo valido (UTF-8). "
          "Rinominare il file o la cartella e sceglierlo di nuovo."},
     Pair{Id::FileNotFound, "File not found", "File non trovato"},
+    Pair{Id::DriveNotAnswering, "The drive holding \"%1\" does not answer.",
+         "L'unità che contiene \"%1\" non risponde."},
     Pair{Id::CsvCannotRead, "Cannot read file \"%1\". %2",
          "Impossibile leggere il file \"%1\". %2"},
     Pair{Id::CsvCannotWrite, "Cannot write file \"%1\". %2",

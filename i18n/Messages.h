@@ -35,6 +35,7 @@ enum class Id {
     DropOneFile,
     NameNotText, // %1: the path, as it is shown
     FileNotFound,
+    DriveNotAnswering, // %1: the path looked at
     // Exchanging records with other programs (CSV files).
     CsvCannotRead,     // %1: the file, %2: the reason
     CsvCannotWrite,    // %1: the file, %2: the reason

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building and running need on Debian 12, when it is missing; with --test, also
 # what the tests need (an X server, a keyboard and pointer, GLib's desktop-entry launcher for the
-# portable-archive test, and the sqlite3 shell the benchmark measures the CSV exchange against).
+# portable-archive test, the sqlite3 shell the benchmark measures the CSV exchange against, and
+# FUSE for the small file system that stands for a drive that does not answer).
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev libgl-dev libsqlite3-dev xdg-utils fonts-dejavu-core fonts-wine)
 if [ "${1:-}" = --test ]; then
-    packages+=(xvfb xdotool libglib2.0-bin sqlite3)
+    packages+=(xvfb xdotool libglib2.0-bin sqlite3 fuse3 libfuse3-dev pkg-config)
 fi
 missing=()
 for p in "${packages[@]}"; do
