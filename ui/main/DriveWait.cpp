@@ -54,7 +54,8 @@ void DriveWait::drop()
 
 bool DriveWait::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_screen && event->type() == QEvent::Hide)
+    // the screen left for another (not the window minimised)
+    if (watched == m_screen && event->type() == QEvent::Hide && !event->spontaneous())
         drop();
     return QObject::eventFilter(watched, event);
 }
