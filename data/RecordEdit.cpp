@@ -171,7 +171,7 @@ void RecordStore::replaceRow(quint32 ri, const std::array<QByteArray, FieldCount
 {
     const qint64 rowId = m_rows[ri].rowId;
     if (StoreFile* f = file())
-        f->update(rowId, {utf[0], utf[1], utf[2], utf[3], utf[4]});
+        f->update(rowId, valuesOf(m_rows[ri]), {utf[0], utf[1], utf[2], utf[3], utf[4]});
     Row row = rowFrom(utf, rowId);
     takeRow(ri);
     putRow(std::move(row));

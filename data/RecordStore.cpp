@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -111,6 +112,7 @@ void RecordStore::open(const QString& path)
 {
     m_fileName = path;
     const QFileInfo fi(path);
+    m_hadFile = fi.exists();
     if (fi.exists() && !(fi.isFile() && fi.size() == 0)) {
         m_file = std::make_unique<StoreFile>(path, catalogueTable());
         load();
@@ -118,6 +120,16 @@ void RecordStore::open(const QString& path)
 }
 
 void RecordStore::load()
+{
+    std::vector<Row> rows = readRows();
+    emit aboutToReset();
+    m_rows.assign(std::move(rows));
+    m_current = m_rows.size() == 0 ? -1 : 0;
+    emit wasReset();
+    emit currentChanged();
+}
+
+std::vector<RecordStore::Row> RecordStore::readRows()
 {
     std::vector<Row> rows;
     StoreFile::Rows reader = m_file->rows();
@@ -128,11 +140,7 @@ void RecordStore::load()
                                reader.rowId()));
     }
     sortRows(rows);
-    emit aboutToReset();
-    m_rows.assign(std::move(rows));
-    m_current = m_rows.size() == 0 ? -1 : 0;
-    emit wasReset();
-    emit currentChanged();
+    return rows;
 }
 
 void RecordStore::sortRows(std::vector<Row>& rows)
@@ -159,8 +167,108 @@ void RecordStore::close()
     m_pending.reset();
     m_editing.reset();
     m_file.reset();
-    if (!m_fileName.isEmpty() && m_readOnly.isEmpty() && !QFileInfo::exists(m_fileName))
+    if (!m_fileName.isEmpty() && m_readOnly.isEmpty() && !m_hadFile &&
+        !QFileInfo::exists(m_fileName))
         StoreFile::create(m_fileName, catalogueTable());
+}
+
+void RecordStore::reload()
+{
+    if (!m_file)
+        return;
+    const std::optional<Row> current = m_current >= 0 && m_current < count()
+                                           ? std::optional(m_rows[rowIndex(m_current)])
+                                           : std::nullopt;
+    // The text of the records read before goes once nothing looks at it any more; until then
+    // `current` and the record being edited still show theirs.
+    TextArena previous = std::exchange(m_text, TextArena());
+    std::vector<Row> rows;
+    try {
+        rows = readRows();
+    } catch (...) {
+        m_text = std::move(previous);
+        throw;
+    }
+    showAgain([&] {
+        m_findThreads.waitForDone(); // a search cancelled may still be reading the old text
+        m_rows.assign(std::move(rows));
+    });
+    if (m_editing) {
+        const std::optional<quint32> at = indexOfSame(*m_editing);
+        if (at)
+            m_editing = m_rows[*at];
+        else
+            m_editing.reset();
+    }
+    int place = 0;
+    if (current) {
+        const std::optional<quint32> at = indexOfSame(*current);
+        const size_t ri = at ? *at : placeInOrder(*current);
+        place = int(restricted() ? m_visible.placeOf(quint32(ri)) : ri);
+    }
+    moveTo(std::min(place, count() - 1));
+}
+
+bool RecordStore::reloadIfChanged()
+{
+    if (!m_file || !m_file->changedElsewhere())
+        return false;
+    reload();
+    return true;
+}
+
+std::vector<QByteArrayView> RecordStore::valuesOf(const Row& row) const
+{
+    std::vector<QByteArrayView> values;
+    for (int i = 0; i < FieldCount; ++i)
+        values.push_back(utf8(row, Field(i)));
+    return values;
+}
+
+bool RecordStore::sameRecord(const Row& a, const Row& b) const
+{
+    if (a.category != b.category || a.addressee != b.addressee)
+        return false;
+    const std::array<quint32, 3> lengths = restLengths(a.rest);
+    const size_t size = RestHeader + lengths[0] + lengths[1] + lengths[2];
+    return std::memcmp(a.rest, b.rest, RestHeader) == 0 &&
+           std::memcmp(a.rest + RestHeader, b.rest + RestHeader, size - RestHeader) == 0;
+}
+
+// The row that holds what `row` held: the one with its row id if it still holds that, else the
+// first that does (another program's VACUUM gives records other row ids).
+std::optional<quint32> RecordStore::indexOfSame(const Row& row) const
+{
+    std::optional<quint32> found;
+    for (size_t i = placeInOrder(
+             Row{row.category, row.addressee, row.rest, std::numeric_limits<qint64>::min()});
+         i < m_rows.size() && m_categories.compare(m_rows[i].category, row.category) == 0; ++i) {
+        if (!sameRecord(m_rows[i], row))
+            continue;
+        if (m_rows[i].rowId == row.rowId)
+            return quint32(i);
+        if (!found)
+            found = quint32(i);
+    }
+    return found;
+}
+
+// Where a row goes among the records of its category: in the order they were stored, which is
+// the order of their row ids, where reading the file again would put it (before a row with its
+// own row id).
+size_t RecordStore::placeInOrder(const Row& row) const
+{
+    size_t low = 0;
+    size_t high = m_rows.size();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        const int order = m_categories.compare(row.category, m_rows[mid].category);
+        if (order < 0 || (order == 0 && row.rowId <= m_rows[mid].rowId))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
 }
 
 // The file changes go to; made on the first change when there was none (or an empty one).
@@ -172,8 +280,10 @@ StoreFile* RecordStore::file()
     if (!m_readOnly.isEmpty())
         throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
                            .arg(QDir::toNativeSeparators(m_fileName), m_readOnly));
-    if (!m_file)
+    if (!m_file) {
         m_file = StoreFile::openOrCreate(m_fileName, catalogueTable());
+        m_hadFile = true;
+    }
     return m_file.get();
 }
 
@@ -279,21 +389,9 @@ RecordStore::Row RecordStore::rowFrom(const std::array<QByteArray, FieldCount>& 
                    utf[fieldIndex(Field::File)], rowId);
 }
 
-// A row goes among the records of its category in the order they were stored, which is the
-// order of their row ids: where reading the file again would put it.
 void RecordStore::putRow(Row row)
 {
-    size_t low = 0;
-    size_t high = m_rows.size();
-    while (low < high) {
-        const size_t mid = (low + high) / 2;
-        const int order = m_categories.compare(row.category, m_rows[mid].category);
-        if (order < 0 || (order == 0 && row.rowId < m_rows[mid].rowId))
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    const quint32 pos = quint32(low);
+    const quint32 pos = quint32(placeInOrder(row));
     noteChange(true, pos, row);
 
     if (!restricted()) {
@@ -364,7 +462,7 @@ void RecordStore::deleteCurrent()
         return;
     const quint32 ri = rowIndex(m_current);
     if (StoreFile* f = file())
-        f->remove(m_rows[ri].rowId);
+        f->remove(m_rows[ri].rowId, valuesOf(m_rows[ri]));
     takeRow(ri);
     moveTo(std::min(m_current, count() - 1));
 }

@@ -21,6 +21,9 @@ class StoreFile;
 // one pending new record, and the file it lives in. Every stored or deleted record is in the file
 // when the call returns; a change the file refuses throws AppError and is not made here either. A
 // store never opened on a file is kept in memory only.
+//
+// A change touches exactly the record shown: once another program changed the file, every change
+// is refused (AppError of kind ChangedElsewhere) until reload() has read it again.
 class RecordStore final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RecordStore)
@@ -39,9 +42,21 @@ public:
     // throws AppError naming the file, with `reason` (a sentence) as the reason, and no file is
     // made, not even at close(). An empty reason lets changes through again.
     void setReadOnly(const QString& reason) { m_readOnly = reason; }
-    // Drops a pending record and lets go of the file; makes an empty catalogue there when no
-    // file exists. Throws AppError when it cannot be made.
+    // Drops a pending record and lets go of the file; makes an empty catalogue there when there
+    // was no file when the store was opened, and none was made since (a catalogue deleted or
+    // moved away meanwhile is never replaced by an empty one). Throws AppError when it cannot be
+    // made.
     void close();
+
+    // Reads the file again, with what other programs changed in it. A filter or a find stays
+    // applied; the pending record stays as typed (an edit of a record that no longer holds what
+    // it held becomes a new record); the current record stays current where the file still holds
+    // it, else the record in view nearest to its place does. Throws AppError when the file
+    // cannot be read; the records are then as they were.
+    void reload();
+    // Reads the file again when another program changed it since it was read; returns whether
+    // it did.
+    bool reloadIfChanged();
 
     // Records in view: all of them, or those that pass the filter or the find.
     int count() const { return int(restricted() ? m_visible.size() : m_rows.size()); }
@@ -203,7 +218,12 @@ private:
     }
 
     void load();
+    std::vector<Row> readRows();
     StoreFile* file();
+    std::vector<QByteArrayView> valuesOf(const Row& row) const;
+    bool sameRecord(const Row& a, const Row& b) const;
+    std::optional<quint32> indexOfSame(const Row& row) const;
+    size_t placeInOrder(const Row& row) const;
     void sortRows(std::vector<Row>& rows);
     void showCategoriesThatPass();
     void storePending();
@@ -260,7 +280,8 @@ private:
     qint64 m_memoryRowId = 0;     // the last row id given by a store without a file
     bool m_pendingWritten = false;
     QString m_fileName;
-    QString m_readOnly; // why changes are refused, when they are
+    QString m_readOnly;     // why changes are refused, when they are
+    bool m_hadFile = false; // a file was there when opened, or was made since
     std::unique_ptr<StoreFile> m_file;
     std::array<QString, FieldCount> m_labels;
 

@@ -44,9 +44,14 @@ QString sqliteReason(sqlite3* db)
 {
     if (!db)
         return QStringLiteral("out of memory");
-    const int code = sqlite3_extended_errcode(db) & 0xff;
+    const int extended = sqlite3_extended_errcode(db);
+    const int code = extended & 0xff;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
         return QStringLiteral("It is in use by another program");
+    // SQLite's own words ("attempt to write a readonly database") would send the user looking
+    // at permissions.
+    if (extended == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("It was moved or deleted since the program opened it");
     QString text = QString::fromUtf8(sqlite3_errmsg(db));
     const int system = sqlite3_system_errno(db);
     if (system != 0 && (code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_FULL ||
@@ -83,6 +88,12 @@ bool folderWritable(const QString& path)
     const QString file = fi.canonicalFilePath();
     return QFileInfo(QFileInfo(file.isEmpty() ? fi.absoluteFilePath() : file).absolutePath())
         .isWritable();
+}
+
+AppError changedByAnotherProgram()
+{
+    return AppError(QStringLiteral("Another program changed it since it was read"),
+                    AppError::Kind::ChangedElsewhere);
 }
 
 QString readFailure(const QString& path, const QString& reason)
@@ -133,6 +144,12 @@ StoreFile::StoreFile(const QString& path, const StoreTable& table) : m_path(path
     // Damaged pages are refused instead of being read as fewer records.
     exec("PRAGMA cell_size_check=ON");
     checkTable();
+    m_version = prepare("PRAGMA data_version");
+    try {
+        m_dataVersion = dataVersion();
+    } catch (const AppError& e) {
+        failToRead(e.text());
+    }
 
     if (!folderWritable(path))
         m_readOnly = QStringLiteral("The folder is read-only");
@@ -230,6 +247,15 @@ StoreFile::Rows::Rows(const StoreFile& file, SqliteStatement statement)
     // Read the pages where they lie in the system's file cache instead of copying each one
     // out (SQLite caps this at its largest mapping).
     m_file.exec("PRAGMA mmap_size=2147418112");
+    // The rows and the data version they belong to, read in one transaction: a change another
+    // program commits meanwhile is either in both or in neither.
+    m_file.exec("BEGIN");
+    try {
+        m_file.m_dataVersion = m_file.dataVersion();
+    } catch (const AppError& e) {
+        sqlite3_exec(m_file.m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        m_file.failToRead(e.text());
+    }
 }
 
 StoreFile::Rows::~Rows()
@@ -237,6 +263,7 @@ StoreFile::Rows::~Rows()
     // The file stays open for the run: let go of the mapping, or all of the file would stay
     // in the program's memory.
     m_statement.reset();
+    sqlite3_exec(m_file.m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_exec(m_file.m_db.get(), "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
 }
 
@@ -312,49 +339,116 @@ void sqlChanged(sqlite3_context* context, int, sqlite3_value** args)
 
 } // namespace
 
-qint64 StoreFile::insert(const std::vector<QByteArrayView>& utf8)
+bool StoreFile::changedElsewhere() const
 {
-    checkWritable();
-    sqlite3_stmt* s = insertStatement();
-    bindTexts(s, utf8);
-    runChange(s);
-    return sqlite3_last_insert_rowid(m_db.get());
-}
-
-void StoreFile::bindTexts(sqlite3_stmt* statement, const std::vector<QByteArrayView>& utf8)
-{
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const int column = int(i) + 1;
-        const int rc = utf8[i].isEmpty() ? sqlite3_bind_null(statement, column)
-                                         : sqlite3_bind_text(statement, column, utf8[i].data(),
-                                                             int(utf8[i].size()), SQLITE_STATIC);
-        if (rc != SQLITE_OK)
-            failToWrite(reason());
+    try {
+        return dataVersion() != m_dataVersion;
+    } catch (const AppError& e) {
+        failToRead(e.text());
     }
 }
 
-void StoreFile::update(qint64 rowId, const std::vector<QByteArrayView>& utf8)
+qint64 StoreFile::insert(const std::vector<QByteArrayView>& utf8)
 {
-    checkWritable();
+    sqlite3_stmt* s = insertStatement();
+    change([&] {
+        bindTexts(s, 1, utf8, true);
+        step(s);
+        return true;
+    });
+    return sqlite3_last_insert_rowid(m_db.get());
+}
+
+// A row still holds the values read when each column, as text, is the value read: NULL and an
+// empty text both read as empty, so both match one (the values are bound as text, empty ones
+// too). Compared as the value of an expression, not as the column, a text is not matched by the
+// column's own collation (NOCASE, say) either: byte for byte.
+QString StoreFile::oldValuesMatch() const
+{
+    QStringList tests{QStringLiteral("rowid = ?")};
+    for (const StoreColumn& c : m_table.columns)
+        tests << QStringLiteral("coalesce(CAST(%1 AS TEXT), '') = ?").arg(quoted(c.name));
+    return tests.join(QStringLiteral(" AND "));
+}
+
+void StoreFile::update(qint64 rowId, const std::vector<QByteArrayView>& old,
+                       const std::vector<QByteArrayView>& utf8)
+{
     if (!m_update) {
         QStringList sets;
         for (const StoreColumn& c : m_table.columns)
             sets << quoted(c.name) + QStringLiteral(" = ?");
-        m_update = prepare(
-            ("UPDATE " + quoted(m_table.name) + " SET " + sets.join(u", ") + " WHERE rowid = ?")
-                .toUtf8());
+        m_update = prepare(("UPDATE " + quoted(m_table.name) + " SET " + sets.join(u", ") +
+                            " WHERE " + oldValuesMatch())
+                               .toUtf8());
     }
-    bindTexts(m_update.get(), utf8);
-    sqlite3_bind_int64(m_update.get(), int(utf8.size()) + 1, rowId);
-    runChange(m_update.get());
-    // another program may have taken the row away meanwhile
-    if (sqlite3_changes(m_db.get()) != 1)
-        failToWrite(QStringLiteral("The record is no longer in it"));
+    sqlite3_stmt* s = m_update.get();
+    change([&] {
+        bindTexts(s, 1, utf8, true);
+        sqlite3_bind_int64(s, int(utf8.size()) + 1, rowId);
+        bindTexts(s, int(utf8.size()) + 2, old, false);
+        step(s);
+        requireOneRowChanged();
+        return true;
+    });
+}
+
+void StoreFile::remove(qint64 rowId, const std::vector<QByteArrayView>& old)
+{
+    if (!m_remove)
+        m_remove = prepare(
+            ("DELETE FROM " + quoted(m_table.name) + " WHERE " + oldValuesMatch()).toUtf8());
+    sqlite3_stmt* s = m_remove.get();
+    change([&] {
+        sqlite3_bind_int64(s, 1, rowId);
+        bindTexts(s, 2, old, false);
+        step(s);
+        requireOneRowChanged();
+        return true;
+    });
+}
+
+// The row read is no longer there as it was read: another program deleted or changed it, or
+// gave its row id to another record (a VACUUM, a delete and an insert).
+void StoreFile::requireOneRowChanged() const
+{
+    if (sqlite3_changes64(m_db.get()) != 1)
+        throw changedByAnotherProgram();
+}
+
+void StoreFile::bindTexts(sqlite3_stmt* statement, int first, std::span<const QByteArrayView> utf8,
+                          bool emptyIsNull)
+{
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const int column = first + int(i);
+        const QByteArrayView v = utf8[i];
+        int rc;
+        if (!v.isEmpty())
+            rc = sqlite3_bind_text(statement, column, v.data(), int(v.size()), SQLITE_STATIC);
+        else if (emptyIsNull)
+            rc = sqlite3_bind_null(statement, column);
+        else // a text of no characters: a null pointer would bind NULL
+            rc = sqlite3_bind_text(statement, column, "", 0, SQLITE_STATIC);
+        if (rc != SQLITE_OK)
+            throw AppError(reason());
+    }
+}
+
+// Runs a change statement to its end and makes it ready for the next use; a failure throws
+// SQLite's reason, read before anything else replaces it.
+void StoreFile::step(sqlite3_stmt* statement) const
+{
+    if (sqlite3_step(statement) == SQLITE_DONE) {
+        sqlite3_reset(statement);
+        return;
+    }
+    const QString why = reason();
+    sqlite3_reset(statement);
+    throw AppError(why);
 }
 
 void StoreFile::mapColumn(int column, const ValueMap& map, qint64 expected)
 {
-    checkWritable();
     // One statement over the whole table, SQLite's own scan, with the map as a function of
     // this connection for as long as it runs.
     sqlite3* db = m_db.get();
@@ -365,27 +459,22 @@ void StoreFile::mapColumn(int column, const ValueMap& map, qint64 expected)
         sqlite3_create_function_v2(db, "fasc_changed", 1, flags, user, user ? sqlChanged : nullptr,
                                    nullptr, nullptr, nullptr);
     };
+    struct Unset {
+        std::function<void(void*)> set;
+        ~Unset() { set(nullptr); }
+    } unset{setFunctions};
     setFunctions(const_cast<ValueMap*>(&map));
     const QString name = quoted(m_table.columns.at(size_t(column)).name);
-    try {
-        execOn(db, "BEGIN IMMEDIATE");
-        execOn(db, QStringLiteral("UPDATE %1 SET %2 = fasc_mapped(%2) WHERE fasc_changed(%2)")
-                       .arg(quoted(m_table.name), name)
-                       .toUtf8());
+    const QByteArray sql =
+        QStringLiteral("UPDATE %1 SET %2 = fasc_mapped(%2) WHERE fasc_changed(%2)")
+            .arg(quoted(m_table.name), name)
+            .toUtf8();
+    change([&] {
+        execChange(sql.constData());
         if (sqlite3_changes64(db) != expected)
             throw AppError(QStringLiteral("It changed while it was being written"));
-        execOn(db, "COMMIT");
-    } catch (...) {
-        if (!sqlite3_get_autocommit(db))
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        setFunctions(nullptr);
-        try {
-            throw;
-        } catch (const AppError& e) {
-            failToWrite(e.text());
-        }
-    }
-    setFunctions(nullptr);
+        return true;
+    });
 }
 
 sqlite3_stmt* StoreFile::insertStatement()
@@ -407,106 +496,118 @@ bool StoreFile::insertMany(qint64 count, const std::function<const QByteArrayVie
 {
     // Rows asked about between two looks at goOn: often enough for a progress bar to move.
     constexpr qint64 Step = 1024;
-    checkWritable();
     sqlite3* db = m_db.get();
     sqlite3_stmt* s = insertStatement();
-    const int columns = int(m_table.columns.size());
+    const size_t columns = m_table.columns.size();
+    // the values bound are the caller's: none may stay bound once this returns
+    struct Unbind {
+        sqlite3_stmt* statement;
+        ~Unbind() { sqlite3_clear_bindings(statement); }
+    } unbind{s};
     std::vector<qint64> ids;
     ids.reserve(size_t(count));
-    const auto rollBack = [&] {
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        if (!sqlite3_get_autocommit(db))
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    };
-    try {
-        execOn(db, "BEGIN IMMEDIATE");
+    const bool done = change([&] {
         for (qint64 i = 0; i < count; ++i) {
-            if (i % Step == 0 && goOn && !goOn(i, count)) {
-                rollBack();
+            if (i % Step == 0 && goOn && !goOn(i, count))
                 return false;
-            }
-            const QByteArrayView* values = row(i);
-            for (int c = 0; c < columns; ++c) {
-                const QByteArrayView v = values[c];
-                const int rc = v.isEmpty() ? sqlite3_bind_null(s, c + 1)
-                                           : sqlite3_bind_text(s, c + 1, v.data(), int(v.size()),
-                                                               SQLITE_STATIC);
-                if (rc != SQLITE_OK)
-                    throw AppError(sqliteReason(db));
-            }
-            if (sqlite3_step(s) != SQLITE_DONE)
-                throw AppError(sqliteReason(db));
-            sqlite3_reset(s);
+            bindTexts(s, 1, std::span(row(i), columns), true);
+            step(s);
             ids.push_back(sqlite3_last_insert_rowid(db));
         }
-        sqlite3_clear_bindings(s);
-        if (goOn && !goOn(count, count)) {
-            rollBack();
-            return false;
-        }
-        execOn(db, "COMMIT");
-    } catch (const AppError& e) {
-        // the reason is read before the rollback replaces it
-        QString why = e.text();
-        if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_CANTOPEN && !folderWritable(m_path))
-            why = QStringLiteral("The folder is read-only");
-        rollBack();
-        failToWrite(why);
-    } catch (...) {
-        // anything else (no memory, or thrown by goOn or row) must not leave the transaction
-        // open: every later change would join it and never reach the disk
-        rollBack();
-        throw;
-    }
-    rowIds = std::move(ids);
-    return true;
-}
-
-void StoreFile::remove(qint64 rowId)
-{
-    checkWritable();
-    if (!m_remove)
-        m_remove = prepare(("DELETE FROM " + quoted(m_table.name) + " WHERE rowid = ?").toUtf8());
-    sqlite3_bind_int64(m_remove.get(), 1, rowId);
-    runChange(m_remove.get());
+        return !goOn || goOn(count, count);
+    });
+    if (done)
+        rowIds = std::move(ids);
+    return done;
 }
 
 void StoreFile::setFirstRow(int column, qint64 value)
 {
-    checkWritable();
     const QString name = quoted(m_table.columns.at(size_t(column)).name);
     const QString table = quoted(m_table.name);
     // One transaction: the row is changed, or added, or nothing happened.
+    change(
+        [&] {
+            execChange(
+                QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT min(rowid) FROM %1)")
+                    .arg(table, name)
+                    .arg(value)
+                    .toUtf8()
+                    .constData());
+            if (sqlite3_changes(m_db.get()) == 0)
+                execChange(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, name)
+                               .arg(value)
+                               .toUtf8()
+                               .constData());
+            return true;
+        },
+        Check::Nothing);
+}
+
+bool StoreFile::change(const std::function<bool()>& work, Check check)
+{
+    checkWritable();
+    sqlite3* db = m_db.get();
+    bool asRead = false; // the file was as last read when the change began
     try {
-        execOn(m_db.get(), "BEGIN IMMEDIATE");
-        execOn(m_db.get(),
-               QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT min(rowid) FROM %1)")
-                   .arg(table, name)
-                   .arg(value)
-                   .toUtf8());
-        if (sqlite3_changes(m_db.get()) == 0)
-            execOn(m_db.get(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(table, name)
-                                   .arg(value)
-                                   .toUtf8());
-        execOn(m_db.get(), "COMMIT");
+        // Taken at once: no other program can change the file between the look at its data
+        // version and the commit.
+        execChange("BEGIN IMMEDIATE");
+        if (check == Check::Unchanged && dataVersion() != m_dataVersion)
+            throw changedByAnotherProgram();
+        asRead = true;
+        if (!work()) {
+            execChange("ROLLBACK");
+            return false;
+        }
+        execChange("COMMIT");
+        return true;
     } catch (const AppError& e) {
-        if (!sqlite3_get_autocommit(m_db.get()))
-            sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        failToWrite(e.text());
+        // read before the rollback replaces it
+        const int failure = sqlite3_extended_errcode(db);
+        const QString left = undoFailedChange(failure, asRead);
+        throw AppError(writeFailure(m_path, e.text() + left), e.kind());
+    } catch (...) {
+        // anything else (no memory, or thrown by the caller's own code) must not leave the
+        // transaction open: every later change would join it and never reach the disk
+        undoFailedChange(SQLITE_OK, asRead);
+        throw;
     }
 }
 
-void StoreFile::runChange(sqlite3_stmt* statement)
+// Ends a change that failed, with the file as it was; says so when that cannot be done yet.
+// `asRead`: the file was as last read when the change began.
+QString StoreFile::undoFailedChange(int failure, bool asRead)
 {
-    // Outside a transaction of its own making, one statement is one transaction: committed
-    // (and, with synchronous=FULL, on disk) when the step is done, or rolled back whole.
-    const int rc = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    if (rc != SQLITE_DONE)
-        failToWrite(reason());
+    sqlite3* db = m_db.get();
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // A write cut short (a full disk, say) can leave SQLite's journal beside the file, "hot",
+    // for the next reader to put the file back from. Read now, so that this is done while the
+    // program has the file: not left for a copy taken meanwhile, nor for a later start from a
+    // medium that can only be read.
+    sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    // SQLite counts putting back the file as a change of its data version, like another
+    // program's; the file is as it was read again, if it was when the change began.
+    if (asRead) {
+        try {
+            m_dataVersion = dataVersion();
+        } catch (const AppError&) {
+            // the next change finds the file unreadable anyway
+        }
+    }
+    // while another program holds the file, a journal beside it is that program's
+    const int code = failure & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return {};
+    const QString journal =
+        QFile::decodeName(sqlite3_filename_journal(sqlite3_db_filename(db, "main")));
+    if (journal.isEmpty() || !QFileInfo::exists(journal))
+        return {};
+    return QStringLiteral(". The change could not be undone yet: the file \"%1\" must stay beside "
+                          "it, as SQLite undoes the change from it when it is next opened")
+        .arg(QDir::toNativeSeparators(journal));
 }
 
 void StoreFile::checkWritable() const
@@ -532,6 +633,25 @@ void StoreFile::exec(const char* sql) const
     } catch (const AppError& e) {
         failToRead(e.text());
     }
+}
+
+// A statement of a change: a failure throws the reason alone, for the change to name the file.
+void StoreFile::execChange(const char* sql) const
+{
+    if (sqlite3_exec(m_db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw AppError(reason());
+}
+
+qint64 StoreFile::dataVersion() const
+{
+    sqlite3_stmt* s = m_version.get();
+    const bool read = sqlite3_step(s) == SQLITE_ROW;
+    const qint64 version = read ? sqlite3_column_int64(s, 0) : 0;
+    const QString why = read ? QString() : reason();
+    sqlite3_reset(s);
+    if (!read)
+        throw AppError(why);
+    return version;
 }
 
 QString StoreFile::reason() const

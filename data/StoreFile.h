@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 struct sqlite3;
@@ -33,8 +34,13 @@ using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalize>;
 // A store file open for the whole run. Whatever else the file holds (columns, tables, indexes,
 // settings) is left as it is. Every change is one transaction, on disk when the call returns;
 // a change that fails throws AppError naming the file and the reason, and the file is as it
-// was. A file that cannot be written (a read-only folder or medium, no permission) is still
-// read: only changes are refused.
+// was before the call returns (what a write cut short left for SQLite to undo is undone then,
+// not left beside the file). A file that cannot be written (a read-only folder or medium, no
+// permission) is still read: only changes are refused.
+//
+// Rows are changed only on the file as it was when its rows were last read: once another
+// program changed it, or where a row no longer holds the values read, the change is refused
+// with an AppError of kind ChangedElsewhere, until the rows are read again.
 class StoreFile final {
 public:
     // Opens an existing file and checks its table. Throws AppError ("Cannot read file ...")
@@ -69,20 +75,25 @@ public:
     };
     Rows rows() const;
 
+    // Whether another program changed the file since its rows were last read.
+    bool changedElsewhere() const;
+
     // Adds a row of text values (empty is stored as NULL; columns the file has beyond the
     // table's get their defaults) and returns its row id.
     qint64 insert(const std::vector<QByteArrayView>& utf8);
-    // Removes the row with that id.
-    void remove(qint64 rowId);
-    // Sets every column of the row with that id (as insert() does).
-    void update(qint64 rowId, const std::vector<QByteArrayView>& utf8);
+    // Removes the row with that id, which must hold `old`: its values as they were read, one
+    // for each of the table's columns (empty for NULL).
+    void remove(qint64 rowId, const std::vector<QByteArrayView>& old);
+    // Sets every column of the row with that id (as insert() does), which must hold `old`.
+    void update(qint64 rowId, const std::vector<QByteArrayView>& old,
+                const std::vector<QByteArrayView>& utf8);
     // What a value of a column becomes; nothing for a value that stays as it is.
     using ValueMap = std::function<std::optional<QByteArray>(QByteArrayView utf8)>;
     // Changes a column in every row where `map` gives a new value, in one transaction: all of
     // them change or none. Throws AppError, leaving the file as it was, when it cannot be
     // written or when the rows changed are not `expected` in number.
     void mapColumn(int column, const ValueMap& map, qint64 expected);
-    // Sets a column of the first row, adding a row when there is none.
+    // Sets a column of the first row, adding a row when there is none (whoever changed the file).
     void setFirstRow(int column, qint64 value);
     // Adds `count` rows in one transaction: `row(i)` gives row i's text values, one for each of
     // the table's columns (as insert() takes them). `goOn(done, count)` is asked now and then;
@@ -93,6 +104,7 @@ public:
                     std::vector<qint64>& rowIds);
 
 private:
+    enum class Check { Unchanged, Nothing };
     [[noreturn]] void failToRead(const QString& reason) const;
     [[noreturn]] void failToWrite(const QString& reason) const;
     QString reason() const;
@@ -100,14 +112,25 @@ private:
     void checkWritable() const;
     SqliteStatement prepare(const QByteArray& sql) const;
     void exec(const char* sql) const;
-    void bindTexts(sqlite3_stmt* statement, const std::vector<QByteArrayView>& utf8);
-    void runChange(sqlite3_stmt* statement);
+    void execChange(const char* sql) const;
+    qint64 dataVersion() const;
+    // Runs `work` as one transaction, committed when it returns true and rolled back when it
+    // returns false or throws; `check` says whether the file must be as it was last read.
+    bool change(const std::function<bool()>& work, Check check = Check::Unchanged);
+    QString undoFailedChange(int failure, bool asRead);
+    void bindTexts(sqlite3_stmt* statement, int first, std::span<const QByteArrayView> utf8,
+                   bool emptyIsNull);
+    void step(sqlite3_stmt* statement) const;
+    void requireOneRowChanged() const;
+    QString oldValuesMatch() const;
     sqlite3_stmt* insertStatement();
 
     QString m_path;
     StoreTable m_table;
     SqliteDb m_db;
     QString m_readOnly; // why changes are refused, empty when they are not
+    SqliteStatement m_version;
+    mutable qint64 m_dataVersion = 0; // the file's data version when its rows were last read
     SqliteStatement m_insert;
     SqliteStatement m_remove;
     SqliteStatement m_update;

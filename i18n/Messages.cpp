@@ -75,6 +75,11 @@ constexpr std::array Table{
     Pair{Id::FileNotFound, "File not found", "File non trovato"},
     Pair{Id::DriveNotAnswering, "The drive holding \"%1\" does not answer.",
          "L'unità che contiene \"%1\" non risponde."},
+    Pair{Id::ChangedElsewhere,
+         "Another program changed the catalogue \"%1\" since it was read, so nothing was changed "
+         "here. Read it again now?",
+         "Un altro programma ha modificato il catalogo \"%1\" dopo che è stato letto, perciò qui "
+         "non è stato modificato nulla. Rileggerlo ora?"},
     Pair{Id::CsvCannotRead, "Cannot read file \"%1\". %2",
          "Impossibile leggere il file \"%1\". %2"},
     Pair{Id::CsvCannotWrite, "Cannot write file \"%1\". %2",

@@ -36,6 +36,7 @@ enum class Id {
     NameNotText, // %1: the path, as it is shown
     FileNotFound,
     DriveNotAnswering, // %1: the path looked at
+    ChangedElsewhere,  // %1: the catalogue's file
     // Exchanging records with other programs (CSV files).
     CsvCannotRead,     // %1: the file, %2: the reason
     CsvCannotWrite,    // %1: the file, %2: the reason

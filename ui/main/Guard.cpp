@@ -6,3 +6,27 @@ QString errorBoxText(QString text)
         text += u'.';
     return text;
 }
+
+namespace {
+
+std::function<void()>& changedElsewhereAnswer()
+{
+    static std::function<void()> answer;
+    return answer;
+}
+
+} // namespace
+
+void setChangedElsewhereAnswer(std::function<void()> answer)
+{
+    changedElsewhereAnswer() = std::move(answer);
+}
+
+bool answeredAsChangedElsewhere(Desktop& desktop, const AppError& e)
+{
+    if (e.kind() != AppError::Kind::ChangedElsewhere || !changedElsewhereAnswer())
+        return false;
+    const std::function<void()> answer = changedElsewhereAnswer();
+    runGuarded(desktop, answer);
+    return true;
+}

@@ -5,10 +5,18 @@
 
 #include <QObject>
 #include <exception>
+#include <functional>
 
 // The text of the application's error box: a full stop is added after a message that ends in
 // a letter, a digit or anything else after "." in character order.
 QString errorBoxText(QString text);
+
+// A change refused because another program changed the catalogue since it was read is answered
+// by `answer` (the main window's: it tells the user and offers to read the catalogue again), for
+// as long as one is set; without one it is shown as any failure is.
+void setChangedElsewhereAnswer(std::function<void()> answer);
+// Whether `e` was such a refusal, and answered (guarded, too).
+bool answeredAsChangedElsewhere(Desktop& desktop, const AppError& e);
 
 // Runs an event handler so that a failure ends only that handler and reaches the user in the
 // application's error box; no exception ever gets into the event loop.
@@ -17,7 +25,8 @@ template <typename Handler> void runGuarded(Desktop& desktop, Handler&& handler)
     try {
         handler();
     } catch (const AppError& e) {
-        desktop.applicationError(errorBoxText(e.text()));
+        if (!answeredAsChangedElsewhere(desktop, e))
+            desktop.applicationError(errorBoxText(e.text()));
     } catch (const std::exception& e) {
         desktop.applicationError(errorBoxText(QString::fromLocal8Bit(e.what())));
     }

@@ -11,6 +11,7 @@
 #include "ui/main/MainPanel.h"
 #include "ui/main/NameList.h"
 #include "ui/main/NameListScreen.h"
+#include "ui/main/ReloadOffer.h"
 #include "ui/main/ViewScreen.h"
 
 #include <QCheckBox>
@@ -22,6 +23,17 @@ namespace {
 
 constexpr QRect ScreenBounds(24, 77, 879, 480);
 constexpr QRect ViewBounds(8, 21, 970, 550);
+
+// Where a window's frame goes when it first shows: centred in the screen's free area when it
+// fits there; else at that area's top-left corner (a small or scaled desktop), since centred its
+// title bar, menu and first columns would lie off screen, out of reach.
+QPoint placeIn(QRect frame, const QRect& available)
+{
+    if (frame.width() > available.width() || frame.height() > available.height())
+        return available.topLeft();
+    frame.moveCenter(available.center());
+    return frame.topLeft();
+}
 
 } // namespace
 
@@ -57,6 +69,7 @@ TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exe
     FrmInsCat->offerIn(FrmIns->selector(Field::Categoria), *DataSource1);
     FrmIndDest->offerIn(FrmIns->selector(Field::Destinatario), *DataSource1);
     connectScreens();
+    new ReloadOffer(ClientDataSet1, m_desktop, english, this);
     auto* exchange = new CsvExchange(ClientDataSet1, m_desktop, FrmInsCat->names(),
                                      FrmIndDest->names(), english, this);
     connect(GroupBox1, &ViewScreen::exportRequested, exchange, &CsvExchange::exportRecords);
@@ -95,11 +108,8 @@ void TForm1::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (std::exchange(m_shown, true))
         return;
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (const QScreen* screen = this->screen())
+        move(placeIn(frameGeometry(), screen->availableGeometry()));
 }
 
 void TForm1::buildMenu()
@@ -209,6 +219,7 @@ void TForm1::Label11Click()
     ClientDataSet1.first();
     applyCaptions(CaptionTable::Group::ViewScreen);
     GroupBox1->showFindState();
+    ClientDataSet1.reloadIfChanged(); // what other programs did meanwhile is shown
 }
 
 void TForm1::Button9Click()
@@ -308,6 +319,7 @@ void TForm1::backToView()
     GroupBox1->setGeometry(ViewBounds);
     applyCaptions(CaptionTable::Group::ViewScreen);
     GroupBox1->showFindState();
+    ClientDataSet1.reloadIfChanged();
 }
 
 // ---- language ----
