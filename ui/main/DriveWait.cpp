@@ -10,7 +10,7 @@
 #include <QWidget>
 
 DriveWait::DriveWait(DriveQueue& drives, Desktop& desktop, Text text, QWidget* screen)
-    : QObject(screen), m_drives(drives), m_desktop(desktop), m_text(std::move(text)),
+    : QObject(screen), m_drives(&drives), m_desktop(desktop), m_text(std::move(text)),
       m_screen(screen)
 {
     setObjectName(QStringLiteral("DriveWait"));
@@ -25,7 +25,9 @@ void DriveWait::ask(const QByteArray& path, Work work)
     drop();
     const quint64 ticket = ++m_ticket;
     auto signs = std::make_shared<std::atomic<int>>(0);
-    m_job = m_drives.post(
+    if (!m_drives)
+        return;
+    m_job = m_drives->post(
         path,
         [self = QPointer(this), ticket, signs, work = std::move(work)] {
             const std::function<void()> then =
@@ -48,7 +50,8 @@ void DriveWait::drop()
 {
     if (!m_waiting)
         return;
-    m_drives.cancel(m_job);
+    if (m_drives)
+        m_drives->cancel(m_job);
     stopWaiting();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -51,7 +52,7 @@ private:
     void deadlinePassed();
     void stopWaiting();
 
-    DriveQueue& m_drives;
+    QPointer<DriveQueue> m_drives; // may go first when the screen goes
     Desktop& m_desktop;
     Text m_text;
     QWidget* m_screen;
