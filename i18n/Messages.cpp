@@ -47,6 +47,10 @@ constexpr std::array Table{
          "copy of the program when it was opened (\"%1\": %2).",
          "Il catalogo è aperto in sola consultazione, perché all'apertura non è stato possibile "
          "bloccarlo contro una seconda copia del programma (\"%1\": %2)."},
+    Pair{Id::LanguageNotRemembered,
+         "The program is in English until it is closed, but the choice cannot be remembered. %1",
+         "Il programma resta in italiano fino alla chiusura, ma la scelta non può essere "
+         "ricordata. %1"},
     Pair{Id::NoReasonGiven, "the system gives no reason", "il sistema non ne indica il motivo"},
     Pair{Id::SendMail, "Send me an e-mail", "Inviami un'e-mail"},
     Pair{Id::FindHint, "Records that contain every word typed here (Ctrl+F)",
@@ -126,6 +130,18 @@ constexpr std::array Table{
     Pair{Id::CsvStoring, "Adding the records...", "Aggiunta dei record..."},
     Pair{Id::CsvCancel, "Cancel", "Annulla"},
     Pair{Id::CsvProceed, "Add them?", "Aggiungerli?"},
+    Pair{Id::CsvNotImported, "Cannot import file \"%1\": %2. No record was added.",
+         "Impossibile importare il file \"%1\": %2. Nessun record è stato aggiunto."},
+    Pair{Id::CsvIsFolder, "it is a folder", "è una cartella"},
+    Pair{Id::CsvNotAFile, "it is not an ordinary file but a pipe, a device or a socket",
+         "non è un file ordinario ma una pipe, un dispositivo o un socket"},
+    Pair{Id::CsvTooLarge, "it is %1 MB, more than the %2 MB the program can read into memory",
+         "è di %1 MB, più dei %2 MB che il programma può leggere in memoria"},
+    Pair{Id::CsvNamesNotAdded,
+         "The records were added to the catalogue, but not all of their new names to the lists. "
+         "%1",
+         "I record sono stati aggiunti al catalogo, ma non tutti i loro nuovi nomi agli elenchi. "
+         "%1"},
 };
 
 } // namespace

@@ -15,11 +15,12 @@ enum class Id {
     NotFound, // follows the search text
     NoFile,
     FileNotOpened,
-    AlreadyOpen,       // %1: the catalogue's folder
-    OpenOnAnotherHost, // %1: the folder, %2: the other computer, %3: the lock file
-    CannotLock,        // %1: the folder, %2: the lock file, %3: the system's reason
-    ViewingOnly,       // why a change is refused; %1: the lock file, %2: the system's reason
-    NoReasonGiven,     // stands for the system's reason when it gives none
+    AlreadyOpen,           // %1: the catalogue's folder
+    OpenOnAnotherHost,     // %1: the folder, %2: the other computer, %3: the lock file
+    CannotLock,            // %1: the folder, %2: the lock file, %3: the system's reason
+    ViewingOnly,           // why a change is refused; %1: the lock file, %2: the system's reason
+    NoReasonGiven,         // stands for the system's reason when it gives none
+    LanguageNotRemembered, // %1: why the language file refused the choice
     SendMail,
     FindHint,
     NothingContains, // %1: the text typed in the find box
@@ -65,6 +66,11 @@ enum class Id {
     CsvControlInAddressee,
     CsvControlInSubject,
     CsvControlInFile,
+    CsvNotImported,   // %1: the file, %2: one of the reasons below
+    CsvIsFolder,      //
+    CsvNotAFile,      //
+    CsvTooLarge,      // %1: the file's megabytes, %2: the most an import reads
+    CsvNamesNotAdded, // %1: what went wrong with each list, one a line
 };
 
 QString text(Id id, bool english);

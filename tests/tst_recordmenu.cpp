@@ -273,11 +273,14 @@ private slots:
         const QString csv = s.workDir.filePath("out.csv");
         s.desktop.saveAnswers.enqueue(csv);
         choose(rightClick(s, 0), "ExportAction");
+        // the exchange runs from the event loop, once the menu's click is over
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QCOMPARE(readBytes(csv), "Categoria,Destinatario,Oggetto,Note,File\r\n"
                                  "Mare,Verdi,spiaggia,,/sea/c.jpg\r\n");
         s.desktop.fileAnswers.enqueue(csv);
         s.desktop.confirmAnswers.enqueue(true);
         choose(rightClick(s, 0), "ImportAction");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QCOMPARE(readCatalogue(s.db()).size(), 4);
         QCOMPARE(readCatalogue(s.db()).value(3), catalogue[2]);
     }

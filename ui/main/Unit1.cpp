@@ -1,7 +1,9 @@
 #include "ui/main/Unit1.h"
 
+#include "data/AppError.h"
 #include "data/LanguageStore.h"
 #include "data/RecordStore.h"
+#include "i18n/Messages.h"
 #include "ui/common/Widgets.h"
 #include "ui/info/InfoWindows.h"
 #include "ui/main/CsvExchange.h"
@@ -326,16 +328,30 @@ void TForm1::backToView()
 
 void TForm1::Italiano1Click()
 {
-    ClientDataSet2.setEnglish(false);
+    switchLanguage(false);
     Inglese1->setEnabled(true);
     Italiano1->setEnabled(false);
 }
 
 void TForm1::Inglese1Click()
 {
-    ClientDataSet2.setEnglish(true);
+    switchLanguage(true);
     Inglese1->setEnabled(false);
     Italiano1->setEnabled(true);
+}
+
+// A language the folder cannot remember (a read-only stick) is still used until the program
+// ends: a user who does not read the other language is never stuck with it. That it is not
+// remembered is said once, in the new language.
+void TForm1::switchLanguage(bool english)
+{
+    try {
+        ClientDataSet2.setEnglish(english);
+    } catch (const AppError& e) {
+        if (!std::exchange(m_toldLanguageNotRemembered, true))
+            m_desktop.message(Messages::text(Messages::Id::LanguageNotRemembered, english)
+                                  .arg(errorBoxText(e.text())));
+    }
 }
 
 void TForm1::DBCheckBox1Click()
