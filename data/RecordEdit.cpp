@@ -229,24 +229,47 @@ RecordStore::FolderMove RecordStore::proposeMove(QByteArrayView oldPath, const Q
 
 RecordStore::MoveCount RecordStore::countMove(const FolderMove& move, const QString& baseDir) const
 {
-    const QByteArray& from = move.from;
-    const QByteArray to = move.to.toUtf8();
-    const QDir base(baseDir);
-    // no file is found in a folder that is not there
-    const bool look = QFileInfo(base.absoluteFilePath(move.to)).isDir();
-    Presence presence;
-    MoveCount count;
+    return countFound(movedFiles(move, baseDir));
+}
+
+RecordStore::MovedFiles RecordStore::movedFiles(const FolderMove& move,
+                                                const QString& baseDir) const
+{
+    MovedFiles files;
+    files.move = move;
+    files.baseDir = baseDir;
     for (const std::vector<Row>& block : m_rows.blocks())
         for (const Row& row : block) {
             const QByteArrayView path = restPart(row.rest, 2);
-            if (!isUnder(path, from))
+            if (!isUnder(path, move.from))
                 continue;
-            ++count.records;
-            if (!look)
-                continue;
-            if (presence.exists(QByteArray(to).append(path.sliced(from.size())), base))
-                ++count.found;
+            ++files.records;
+            files.tails.append(path.sliced(move.from.size()));
+            files.ends.push_back(files.tails.size());
         }
+    return files;
+}
+
+RecordStore::MoveCount RecordStore::countFound(const MovedFiles& files,
+                                               const std::function<void()>& alive)
+{
+    const QByteArray to = files.move.to.toUtf8();
+    const QDir base(files.baseDir);
+    MoveCount count;
+    count.records = files.records;
+    // no file is found in a folder that is not there
+    if (!QFileInfo(base.absoluteFilePath(files.move.to)).isDir())
+        return count;
+    Presence presence;
+    qsizetype begin = 0;
+    for (const qsizetype end : files.ends) {
+        if (alive)
+            alive();
+        const QByteArrayView tail = QByteArrayView(files.tails).sliced(begin, end - begin);
+        if (presence.exists(QByteArray(to).append(tail), base))
+            ++count.found;
+        begin = end;
+    }
     return count;
 }
 

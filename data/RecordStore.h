@@ -119,6 +119,19 @@ public:
     static FolderMove proposeMove(QByteArrayView oldPath, const QString& newFolder);
     // A relative path is taken from `baseDir` when looking for the files.
     MoveCount countMove(const FolderMove& move, const QString& baseDir) const;
+    // The same in two steps, so that the files can be looked for on another thread (a folder on
+    // a network share may not answer for minutes): the paths the move would give the records,
+    // taken from the store, then the files among them that exist, looked for on any thread,
+    // `alive` called as the looking goes on.
+    struct MovedFiles {
+        FolderMove move;
+        QString baseDir;
+        int records = 0;
+        QByteArray tails;            // each record's path after `from`, one after the other
+        std::vector<qsizetype> ends; // where each ends in `tails`
+    };
+    MovedFiles movedFiles(const FolderMove& move, const QString& baseDir) const;
+    static MoveCount countFound(const MovedFiles& files, const std::function<void()>& alive = {});
     // Moves the files of those records: one transaction. Returns how many records changed.
     int moveFolder(const FolderMove& move);
 

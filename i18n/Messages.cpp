@@ -77,6 +77,8 @@ constexpr std::array Table{
          "Il nome di \"%1\" non può essere memorizzato: non è un testo valido (UTF-8). "
          "Rinominare il file o la cartella e sceglierlo di nuovo."},
     Pair{Id::FileNotFound, "File not found", "File non trovato"},
+    Pair{Id::DriveNotAnswering, "The drive holding \"%1\" does not answer.",
+         "L'unità che contiene \"%1\" non risponde."},
     Pair{Id::ChangedElsewhere,
          "Another program changed the catalogue \"%1\" since it was read, so nothing was changed "
          "here. Read it again now?",

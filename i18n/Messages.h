@@ -36,7 +36,8 @@ enum class Id {
     DropOneFile,
     NameNotText, // %1: the path, as it is shown
     FileNotFound,
-    ChangedElsewhere, // %1: the catalogue's file
+    DriveNotAnswering, // %1: the path looked at
+    ChangedElsewhere,  // %1: the catalogue's file
     // Exchanging records with other programs (CSV files).
     CsvCannotRead,     // %1: the file, %2: the reason
     CsvCannotWrite,    // %1: the file, %2: the reason

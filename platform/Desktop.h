@@ -38,6 +38,9 @@ public:
 
     // Opens a file or folder with its associated application; false when that fails. The path
     // is bytes, as the catalogue keeps it (see platform/LocalPath.h): a name need not be text.
+    // The system's opener reports success even for a file that is not there, so the caller
+    // looks first, away from the window's thread (a lookup on a lost network share may not
+    // return): this call touches no file.
     virtual bool openPath(const QByteArray& path) = 0;
     // Opens an address (such as mailto:) with its associated application.
     virtual bool openUrl(const QUrl& url) = 0;

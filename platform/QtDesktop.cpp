@@ -105,9 +105,6 @@ std::optional<QString> QtDesktop::saveFileName(QWidget* parent, const QString& s
 
 bool QtDesktop::openPath(const QByteArray& path)
 {
-    // The desktop opener reports success even for a file that is not there.
-    if (!LocalPath::exists(path))
-        return false;
     return QDesktopServices::openUrl(LocalPath::fileUrl(path));
 }
 

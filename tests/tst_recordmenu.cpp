@@ -1,7 +1,6 @@
 // The grid's context menu, editing a record from it, and files dropped on the insert screen.
 #include "tests/ViewFixture.h"
 #include "ui/main/FileMarks.h"
-#include "ui/main/ViewScreen.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -50,14 +49,21 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QStringList, texts);
         Session s;
-        openView(s, english);
+        // the catalogue's records with files that are there
+        const QString root = s.workDir.path();
+        QList<Record> records = catalogue;
+        for (Record& r : records) {
+            r[fieldIndex(Field::File)].prepend(root);
+            touch(r[fieldIndex(Field::File)]);
+        }
+        openView(s, english, records);
         QMenu* menu = rightClick(s, 2);
         QVERIFY(menu);
         QCOMPARE(itemTexts(menu), texts);
         QCOMPARE(s.store().currentRow(), 2);
-        QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), "/music/a.mp3");
+        QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), root + "/music/a.mp3");
         choose(menu, "OpenFileAction");
-        QCOMPARE(s.desktop.opened, QStringList{"/music/a.mp3"});
+        QTRY_COMPARE(s.desktop.opened, QStringList{root + "/music/a.mp3"});
     }
 
     void theKeyboardOpensItOnTheCurrentRecord_data()
@@ -93,7 +99,7 @@ private slots:
                  {record("A", "a", "", "", root + "/docs/gone/deeper/f.txt"),
                   record("B", "b", "", "", root + "/docs/here.txt"), record("C", "c")});
         choose(rightClick(s, 0), "OpenFolderAction");
-        QCOMPARE(s.desktop.opened, QStringList{root + "/docs"}); // the nearest that exists
+        QTRY_COMPARE(s.desktop.opened, QStringList{root + "/docs"}); // the nearest that exists
         choose(rightClick(s, 1), "CopyPathAction");
         QCOMPARE(QGuiApplication::clipboard()->text(), root + "/docs/here.txt");
         // a record without a file has no folder or path to offer
@@ -111,12 +117,12 @@ private slots:
         openView(s, true, {record("A", "a", "", "", root + "/docs/old/f.txt"), record("B", "b")});
         s.desktop.fileAnswers.enqueue(std::nullopt); // cancelled
         choose(rightClick(s, 0), "LocateAction");
-        QCOMPARE(s.desktop.dialogStarts, QStringList{root + "/docs/f.txt"});
+        QTRY_COMPARE(s.desktop.dialogStarts, QStringList{root + "/docs/f.txt"});
         QCOMPARE(filesIn(s.db()).value(0), root + "/docs/old/f.txt");
 
         s.desktop.fileAnswers.enqueue(root + "/new/f.txt");
         choose(rightClick(s, 0), "LocateAction");
-        QCOMPARE(filesIn(s.db()).value(0), root + "/new/f.txt");
+        QTRY_COMPARE(filesIn(s.db()).value(0), root + "/new/f.txt");
         QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), root + "/new/f.txt");
         QCOMPARE(s.store().currentRow(), 0);
     }
@@ -139,23 +145,23 @@ private slots:
 
         s.desktop.folderAnswers.enqueue(root + "/new/sub");
         s.desktop.confirmAnswers.enqueue(false);
+        QTRY_COMPARE(fileStateOf(s, 2), FileProbe::State::Missing);
         choose(rightClick(s, 2), "ReplaceFolderAction");
+        QTRY_COMPARE(boxTexts(s), QStringList{question});
         QCOMPARE(s.desktop.folderStarts, QStringList{root}); // nearest folder that exists
-        QCOMPARE(boxTexts(s), QStringList{question});
         QCOMPARE(filesIn(s.db()), before);
 
         s.desktop.boxes.clear();
         s.desktop.folderAnswers.enqueue(root + "/new/sub");
         s.desktop.confirmAnswers.enqueue(true);
         choose(rightClick(s, 2), "ReplaceFolderAction");
-        QCOMPARE(boxTexts(s), QStringList{question});
+        QTRY_COMPARE(boxTexts(s), QStringList{question});
         const QStringList after{root + "/new/a.txt", root + "/oldish/c.txt",
                                 root + "/new/sub/b.txt", root + "/new/sub/d.txt"};
         QCOMPARE(filesIn(s.db()), after);
         QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), after[2]);
         // a file known to be there needs no new folder
-        FileMarks& marks = s.get<ViewScreen>("GroupBox1")->fileMarks();
-        QTRY_COMPARE(marks.fileState(2), FileProbe::State::Exists);
+        QTRY_COMPARE(fileStateOf(s, 2), FileProbe::State::Exists);
         QMenu* menu = rightClick(s, 2);
         QVERIFY(!menu->findChild<QAction*>("ReplaceFolderAction")->isEnabled());
         menu->close();
