@@ -29,12 +29,13 @@
 namespace {
 
 const char Usage[] =
-    "usage: fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink]\n"
+    "usage: fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink|load]\n"
     "  N          catalogue sizes to measure (default 10000 100000 1000000)\n"
     "  --reps K   repetitions of each figure, of which the median is kept (default 3)\n"
     "  --json F   also write every figure to the file F\n"
     "  --only csv measure only the CSV export and import (and the sqlite3 shell's)\n"
-    "  --only relink  measure only the load and the relinking of a moved folder\n";
+    "  --only relink  measure only the load and the relinking of a moved folder\n"
+    "  --only load    measure only the load (time, rss, peak_rss) and SQLite's sorted scan\n";
 
 // A desktop that answers nothing and shows nothing.
 class SilentDesktop final : public Desktop {
@@ -239,7 +240,7 @@ void measureRelink(Figures& f, const QString& path, const QTemporaryDir& dir, in
                "WHERE substr(File, 1, 21) = '/home/user/Documenti/'");
 }
 
-enum class Only { All, Csv, Relink };
+enum class Only { All, Csv, Relink, Load };
 
 Figures measure(int n, int reps, Only only)
 {
@@ -249,7 +250,7 @@ Figures measure(int n, int reps, Only only)
     const QString path = dir.filePath(QStringLiteral("Fascicolario.db"));
     makeCatalogue(path, n);
     f.fileSize = QFileInfo(path).size();
-    if (only != Only::Relink)
+    if (only == Only::All || only == Only::Csv)
         f.csv = measureCsv(path, reps);
     if (only == Only::Csv)
         return f;
@@ -268,6 +269,8 @@ Figures measure(int n, int reps, Only only)
     f.load = median(loads);
     f.rss = qint64(median(residents));
     f.peakRss = qint64(median(peaks));
+    if (only == Only::Load)
+        return f;
     measureRelink(f, path, dir, reps);
     if (only == Only::Relink)
         return f;
@@ -427,6 +430,21 @@ void printRelink(const std::vector<Figures>& all)
                    .arg(ms(f.load), r(f.relink, f.load), r(f.relinkAll, f.sqliteRelinkAll));
 }
 
+void printLoad(const std::vector<Figures>& all)
+{
+    QTextStream out(stdout);
+    const auto mb = [](qint64 b) { return QString::number(double(b) / (1 << 20), 'f', 1); };
+    for (const Figures& f : all)
+        out << QStringLiteral("N=%1: file %2 MB, load %3 ms, scan %4 ms, rss %5 MB, peak %6 MB; "
+                              "load/scan %7 (<=1.0)  rss/file %8 (<=1.5)  "
+                              "peak_rss/file %9 (<=1.5)\n")
+                   .arg(f.n)
+                   .arg(mb(f.fileSize), ms(f.load), ms(f.sqliteSortedScan), mb(f.rss),
+                        mb(f.peakRss), r(f.load, f.sqliteSortedScan),
+                        r(double(f.rss), double(f.fileSize)),
+                        r(double(f.peakRss), double(f.fileSize)));
+}
+
 void print(const std::vector<Figures>& all)
 {
     QTextStream out(stdout);
@@ -519,7 +537,10 @@ int main(int argc, char* argv[])
             reps = args[++i].toInt(&ok);
         } else if (args[i] == "--only" && i + 1 < args.size()) {
             const QString what = args[++i];
-            only = what == "csv" ? Only::Csv : what == "relink" ? Only::Relink : Only::All;
+            only = what == "csv"      ? Only::Csv
+                   : what == "relink" ? Only::Relink
+                   : what == "load"   ? Only::Load
+                                      : Only::All;
             ok = only != Only::All;
         } else if (args[i] == "--json" && i + 1 < args.size()) {
             json = args[++i];
@@ -551,6 +572,8 @@ int main(int argc, char* argv[])
         printCsv(all);
     else if (only == Only::Relink)
         printRelink(all);
+    else if (only == Only::Load)
+        printLoad(all);
     else
         print(all);
     if (!json.isEmpty()) {
