@@ -1,4 +1,5 @@
 #include "platform/Fonts.h"
+#include "platform/PlatformTexts.h"
 #include "platform/QtDesktop.h"
 #include "ui/main/Startup.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
     // The title of the program's message boxes and task-bar button.
     QApplication::setApplicationName(QStringLiteral("Fascicolario"));
     useLayoutFonts();
+    loadPlatformTexts(QApplication::applicationDirPath());
     QtDesktop desktop;
     return runFascicolario(desktop, QApplication::applicationDirPath());
 }

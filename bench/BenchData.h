@@ -30,6 +30,10 @@ double seconds(const std::function<void()>& work);
 double median(std::vector<double> v);
 double medianOf(int reps, const std::function<double()>& once);
 qint64 residentBytes();
+// The process's peak resident memory so far (VmHWM), and a new start for it (where the system
+// lets it be reset: Linux's clear_refs); 0 where the system does not say.
+qint64 peakResidentBytes();
+void resetPeakResident();
 
 // SQLite's sorted scan of every column; one committed single-row change; its LIKE over the five
 // fields (seconds and rows found).

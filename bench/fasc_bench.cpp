@@ -33,14 +33,15 @@
 namespace {
 
 const char Usage[] =
-    "usage: fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink|missing]\n"
+    "usage: fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink|missing|load]\n"
     "  N          catalogue sizes to measure (default 10000 100000 1000000)\n"
     "  --reps K   repetitions of each figure, of which the median is kept (default 3)\n"
     "  --json F   also write every figure to the file F\n"
     "  --only csv measure only the CSV export and import (and the sqlite3 shell's)\n"
     "  --only relink  measure only the load, the relinking of a moved folder and the finding\n"
     "             of missing files\n"
-    "  --only missing  measure only the load and the finding of missing files\n";
+    "  --only missing  measure only the load and the finding of missing files\n"
+    "  --only load    measure only the load (time, rss, peak_rss) and SQLite's sorted scan\n";
 
 // A desktop that answers nothing and shows nothing.
 class SilentDesktop final : public Desktop {
@@ -52,9 +53,15 @@ public:
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
     }
     bool confirm(const QString&) override { return false; }
-    std::optional<QString> openFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> openFileName(QWidget*, const QString&, const QString&) override
+    {
+        return {};
+    }
     std::optional<QString> folderName(QWidget*, const QString&) override { return {}; }
-    std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> saveFileName(QWidget*, const QString&, const QString&) override
+    {
+        return {};
+    }
     bool openPath(const QByteArray&) override { return false; }
     bool openUrl(const QUrl&) override { return false; }
 };
@@ -66,7 +73,8 @@ struct ChildFailed : std::runtime_error {
 
 // Start-up work is measured in a fresh process of this program each time, as a start is: a
 // loop in one process would find the memory of the previous round ready for reuse.
-//   --child load PATH   prints the seconds that loading took and the resident bytes it added
+//   --child load PATH   prints the seconds that loading took, the resident bytes it added and
+//                       the most resident bytes it added at any time (peak)
 //   --child scan PATH   prints the seconds of SQLite's own sorted scan of the same file
 //   --child window DIR  prints the seconds from building the main window over DIR's catalogue
 //                       to the view screen showing its last record
@@ -157,10 +165,12 @@ int runChild(const QString& what, const QString& where)
         return 0;
     }
     if (what == "load") {
+        resetPeakResident();
         const qint64 before = residentBytes();
         RecordStore store;
         const double elapsed = seconds([&] { store.open(where); });
-        std::printf("%.9f %lld\n", elapsed, static_cast<long long>(residentBytes() - before));
+        std::printf("%.9f %lld %lld\n", elapsed, static_cast<long long>(residentBytes() - before),
+                    static_cast<long long>(std::max<qint64>(peakResidentBytes() - before, 0)));
         return 0;
     }
     if (what == "notes")
@@ -195,7 +205,7 @@ struct Figures {
            sqliteDeleteOne = 0, filter = 0, window = 0, noteLong = 0, noteWide = 0, find = 0,
            findNone = 0, sqliteLike = 0;
     int found = 0, likeFound = 0;
-    qint64 rss = 0;
+    qint64 rss = 0, peakRss = 0;
     // a moved folder: its records counted (with the files found in the new place) and relinked,
     // for a folder of about 1 % of the records and for the folder holding every file; the
     // resident memory before and after three moves of the whole catalogue
@@ -367,7 +377,7 @@ void measureFindMissing(Figures& f, const QString& path, const QTemporaryDir& di
     QFile::remove(copy);
 }
 
-enum class Only { All, Csv, Relink, Missing };
+enum class Only { All, Csv, Relink, Missing, Load };
 
 Figures measure(int n, int reps, Only only)
 {
@@ -377,7 +387,7 @@ Figures measure(int n, int reps, Only only)
     const QString path = dir.filePath(QStringLiteral("Fascicolario.db"));
     makeCatalogue(path, n);
     f.fileSize = QFileInfo(path).size();
-    if (only != Only::Relink && only != Only::Missing)
+    if (only == Only::All || only == Only::Csv)
         f.csv = measureCsv(path, reps);
     if (only == Only::Csv)
         return f;
@@ -386,14 +396,18 @@ Figures measure(int n, int reps, Only only)
         return inChild({QStringLiteral("scan"), path}).value(0).toDouble();
     });
     std::vector<double> loads;
-    std::vector<double> residents;
+    std::vector<double> residents, peaks;
     for (int i = 0; i < reps; ++i) {
         const QList<QByteArray> out = inChild({QStringLiteral("load"), path});
         loads.push_back(out.value(0).toDouble());
         residents.push_back(out.value(1).toDouble());
+        peaks.push_back(out.value(2).toDouble());
     }
     f.load = median(loads);
     f.rss = qint64(median(residents));
+    f.peakRss = qint64(median(peaks));
+    if (only == Only::Load)
+        return f;
     if (only != Only::Missing)
         measureRelink(f, path, dir, reps);
     measureFindMissing(f, path, dir, reps);
@@ -495,6 +509,7 @@ QJsonObject toJson(const Figures& f)
             {"find_found", f.found},
             {"sqlite_like_found", f.likeFound},
             {"rss", f.rss},
+            {"peak_rss", f.peakRss},
             {"relink", f.relink},
             {"relink_records", f.relinked},
             {"relink_all_records", f.relinkedAll},
@@ -587,6 +602,21 @@ void printMissing(const std::vector<Figures>& all)
                    .arg(ms(f.findTree), r(f.findMissing, f.load + f.findTree));
 }
 
+void printLoad(const std::vector<Figures>& all)
+{
+    QTextStream out(stdout);
+    const auto mb = [](qint64 b) { return QString::number(double(b) / (1 << 20), 'f', 1); };
+    for (const Figures& f : all)
+        out << QStringLiteral("N=%1: file %2 MB, load %3 ms, scan %4 ms, rss %5 MB, peak %6 MB; "
+                              "load/scan %7 (<=1.0)  rss/file %8 (<=1.5)  "
+                              "peak_rss/file %9 (<=1.5)\n")
+                   .arg(f.n)
+                   .arg(mb(f.fileSize), ms(f.load), ms(f.sqliteSortedScan), mb(f.rss),
+                        mb(f.peakRss), r(f.load, f.sqliteSortedScan),
+                        r(double(f.rss), double(f.fileSize)),
+                        r(double(f.peakRss), double(f.fileSize)));
+}
+
 void print(const std::vector<Figures>& all)
 {
     QTextStream out(stdout);
@@ -595,7 +625,7 @@ void print(const std::vector<Figures>& all)
     const QStringList titles{"N",         "file MB",    "load ms", "scan ms",   "store ms",
                              "ins ms",    "delete ms",  "del ms",  "filter ms", "window ms",
                              "note4M ms", "note65k ms", "find ms", "none ms",   "like ms",
-                             "found",     "like found", "rss MB"};
+                             "found",     "like found", "rss MB",  "peak MB"};
     const auto row = [&](const QStringList& cells) {
         QString line;
         for (const QString& c : cells)
@@ -608,7 +638,7 @@ void print(const std::vector<Figures>& all)
              fineMs(f.storeOne), fineMs(f.sqliteInsertOne), fineMs(f.deleteOne),
              fineMs(f.sqliteDeleteOne), fineMs(f.filter), ms(f.window), ms(f.noteLong),
              ms(f.noteWide), ms(f.find), ms(f.findNone), ms(f.sqliteLike), QString::number(f.found),
-             QString::number(f.likeFound), mb(f.rss)});
+             QString::number(f.likeFound), mb(f.rss), mb(f.peakRss)});
     out << "(ins, del: SQLite's own one-row INSERT and DELETE on a copy of the same file;\n"
            " find: \""
         << FindWordPlanted
@@ -625,13 +655,14 @@ void print(const std::vector<Figures>& all)
         out << QStringLiteral("N=%1: load/scan %2 (<=1.0)  store_one/sqlite_insert_one %3 (<=1.5)  "
                               "delete_one/sqlite_delete_one %4 (<=1.5)  filter/load %5 (<=0.05)  "
                               "window/load %6 (<=1.1)  long_note/note_65000 %7 (<=2)  "
-                              "rss/file %8 (<=1.5)  find/sqlite_like %9 (<=0.5)  "
-                              "find_none/sqlite_like %10 (<=0.25)\n")
+                              "rss/file %8 (<=1.5)  peak_rss/file %9 (<=1.5)  "
+                              "find/sqlite_like %10 (<=0.5)  find_none/sqlite_like %11 (<=0.25)\n")
                    .arg(f.n)
                    .arg(r(f.load, f.sqliteSortedScan), r(f.storeOne, f.sqliteInsertOne),
                         r(f.deleteOne, f.sqliteDeleteOne), r(f.filter, f.load), r(f.window, f.load),
                         r(f.noteLong, f.noteWide), r(double(f.rss), double(f.fileSize)),
-                        r(f.find, f.sqliteLike), r(f.findNone, f.sqliteLike));
+                        r(double(f.peakRss), double(f.fileSize)), r(f.find, f.sqliteLike),
+                        r(f.findNone, f.sqliteLike));
     }
     for (size_t i = 1; i < all.size(); ++i) {
         const Figures& a = all[i - 1];
@@ -681,6 +712,7 @@ int main(int argc, char* argv[])
             only = what == "csv"       ? Only::Csv
                    : what == "relink"  ? Only::Relink
                    : what == "missing" ? Only::Missing
+                   : what == "load"    ? Only::Load
                                        : Only::All;
             ok = only != Only::All;
         } else if (args[i] == "--json" && i + 1 < args.size()) {
@@ -715,6 +747,8 @@ int main(int argc, char* argv[])
         printRelink(all);
     else if (only == Only::Missing)
         printMissing(all);
+    else if (only == Only::Load)
+        printLoad(all);
     else
         print(all);
     if (!json.isEmpty()) {

@@ -1,5 +1,8 @@
 # Run at install time: copies every shared library the executable and the Qt plugins need into
-# lib/ beside them, except the C library's own, which every Linux system has.
+# lib/ beside them, except the C library's own, which every Linux system has. The desktop plugins
+# (FASC_DESKTOP_PLUGINS) are left out of the search: they use the desktop's own libraries (GTK),
+# which are not carried, and Qt falls back without them. A stripping install (cpack, or
+# `cmake --install --strip`) strips the libraries and plugins too.
 file(GET_RUNTIME_DEPENDENCIES
     EXECUTABLES "${FASC_EXECUTABLE}"
     MODULES ${FASC_PLUGINS}
@@ -13,7 +16,20 @@ file(GET_RUNTIME_DEPENDENCIES
 if(unresolved)
     message(WARNING "Libraries not found for the bundle: ${unresolved}")
 endif()
-set(lib "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib")
+set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 foreach(path IN LISTS resolved)
-    file(INSTALL "${path}" DESTINATION "${lib}" FOLLOW_SYMLINK_CHAIN)
+    file(INSTALL "${path}" DESTINATION "${root}/lib" FOLLOW_SYMLINK_CHAIN)
 endforeach()
+
+if(CMAKE_INSTALL_DO_STRIP AND FASC_STRIP)
+    file(GLOB_RECURSE shipped LIST_DIRECTORIES false "${root}/lib/*" "${root}/plugins/*.so")
+    foreach(path IN LISTS shipped)
+        if(NOT IS_SYMLINK "${path}")
+            execute_process(COMMAND "${FASC_STRIP}" --strip-unneeded "${path}"
+                            RESULT_VARIABLE failed)
+            if(failed)
+                message(FATAL_ERROR "Cannot strip ${path}")
+            endif()
+        endif()
+    endforeach()
+endif()

@@ -1,6 +1,7 @@
 #include "data/CsvImport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -108,9 +109,15 @@ bool hasControl(QByteArrayView text)
     });
 }
 
+constexpr QByteArrayView Bom("\xEF\xBB\xBF");
+
 // A value as a field takes it from the insert screen: cut to the width, trailing blanks removed.
+// A leading U+FEFF goes first, as it goes from a name of a list: a name that begins a list file
+// with one would read back as another name in any program that takes it for a byte-order mark.
 QByteArrayView fieldBytes(Field f, QByteArrayView value)
 {
+    while (value.startsWith(Bom))
+        value = value.sliced(Bom.size());
     if (const int width = fieldInfo(f).width; width > 0)
         value = cutTo(value, width);
     while (!value.isEmpty() && value.back() == ' ')
@@ -216,9 +223,8 @@ struct CsvImport::Parser {
     {
         // Lines between two reports of progress.
         constexpr size_t Step = 4096;
-        static constexpr char Bom[] = "\xEF\xBB\xBF";
-        if (end - p >= 3 && std::memcmp(p, Bom, 3) == 0)
-            p += 3;
+        if (QByteArrayView(p, end - p).startsWith(Bom))
+            p += Bom.size();
         if (atLineEnd())
             return fail(Problem::NoHeader, 1);
         std::array<int, FieldCount> columnOf{}; // the field of each column
@@ -285,22 +291,65 @@ struct CsvImport::Parser {
     }
 };
 
+CsvImport::Status CsvImport::fail(Problem problem, QString detail, qint64 size)
+{
+    m_bytes.clear();
+    m_records.clear();
+    m_error = {};
+    m_error.problem = problem;
+    m_error.detail = std::move(detail);
+    m_error.size = size;
+    return Status::Failed;
+}
+
 CsvImport::Status CsvImport::read(const QString& path, const Progress& progress)
 {
-    // Read whole, not mapped: the records point into these bytes while dialogs run the event
-    // loop, and another program may shorten or remove the file meanwhile.
+    // Looked at before it is opened: opening a pipe waits for a writer that may never come, and
+    // a device (/dev/zero) never ends.
+    const QFileInfo info(path);
+    if (info.isDir())
+        return fail(Problem::IsFolder);
+    if (info.exists() && !info.isFile())
+        return fail(Problem::NotAFile);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = {Problem::CannotRead, 0, file.errorString(), 0, 0};
-        return Status::Failed;
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(Problem::CannotRead, file.errorString());
+    if (file.isSequential()) // put in its place since it was looked at
+        return fail(Problem::NotAFile);
+    const qint64 size = file.size();
+    if (size > MaxFileBytes)
+        return fail(Problem::TooLarge, {}, size);
+    // Checking counts as much as reading: each takes half of the progress.
+    if (const Status s = readBytes(file, size, progress); s != Status::Read)
+        return s;
+    const qint64 read = m_bytes.size();
+    return parse(m_bytes,
+                 [&](qint64 done, qint64) { return goOn(progress, read + done, 2 * read); });
+}
+
+// Read whole, not mapped: the records point into these bytes while dialogs run the event loop,
+// and another program may shorten or remove the file meanwhile. Read in pieces, so that a slow
+// disk shows its progress and can be cancelled; what the file holds beyond the size it had when
+// it was opened is not read.
+CsvImport::Status CsvImport::readBytes(QFile& file, qint64 size, const Progress& progress)
+{
+    constexpr qint64 Piece = qint64(1) << 20;
+    m_bytes.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        if (!goOn(progress, done, 2 * size)) {
+            m_bytes.clear();
+            return Status::Cancelled;
+        }
+        const qint64 got = file.read(m_bytes.data() + done, std::min(Piece, size - done));
+        if (got < 0)
+            return fail(Problem::CannotRead, file.errorString());
+        if (got == 0) // shortened meanwhile
+            break;
+        done += got;
     }
-    m_bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_bytes.clear();
-        m_error = {Problem::CannotRead, 0, file.errorString(), 0, 0};
-        return Status::Failed;
-    }
-    return parse(m_bytes, progress);
+    m_bytes.truncate(done);
+    return Status::Read;
 }
 
 CsvImport::Status CsvImport::parse(QByteArrayView bytes, const Progress& progress)
@@ -313,6 +362,23 @@ CsvImport::Status CsvImport::parse(QByteArrayView bytes, const Progress& progres
     if (status != Status::Read)
         m_records.clear();
     return status;
+}
+
+void CsvImport::respell(Field f, const QHash<QString, QString>& spelling)
+{
+    if (spelling.isEmpty())
+        return;
+    QHash<QByteArray, QByteArrayView> to;
+    for (auto it = spelling.cbegin(); it != spelling.cend(); ++it) {
+        m_unquoted.push_back(it.value().toUtf8());
+        to.insert(it.key().toUtf8(), m_unquoted.back());
+    }
+    for (RecordStore::Utf8Record& r : m_records) {
+        QByteArrayView& value = r[fieldIndex(f)];
+        const auto it = to.constFind(QByteArray::fromRawData(value.data(), value.size()));
+        if (it != to.cend())
+            value = *it;
+    }
 }
 
 QStringList CsvImport::distinct(Field f) const

@@ -5,18 +5,22 @@
 #include "data/RecordStore.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <vector>
 
+class QFile;
+
 // Reads records from a file of comma-separated values in the form CsvExport writes (a UTF-8
 // byte-order mark is skipped; lines may also end in LF or CR alone; blank lines are skipped) and
 // checks every one as a record typed on the insert screen is checked. The first line names the
 // columns, in any order and case; a field without a column is empty. Values are made as a typed
-// record's are (cut to the field's width, trailing blanks removed) and kept byte for byte
-// otherwise, line breaks in notes included. Only a note may hold control characters: the names
-// go into one-name-per-line list files, and a path with one names no file.
+// record's are (a leading U+FEFF dropped, as a name list drops it, cut to the field's width,
+// trailing blanks removed) and kept byte for byte otherwise, line breaks in notes included. Only a
+// note may hold control characters: the names go into one-name-per-line list files, and a path with
+// one names no file.
 class CsvImport final {
     Q_DISABLE_COPY_MOVE(CsvImport)
 
@@ -25,6 +29,9 @@ public:
     enum class Problem {
         None,
         CannotRead,      // detail: the system's reason
+        IsFolder,        //
+        NotAFile,        // a pipe, a device or a socket: never opened, as reading one may not end
+        TooLarge,        // size: the file's, more than MaxFileBytes
         NoHeader,        // the file is empty, or its first line names nothing
         UnknownColumn,   // detail: the name
         RepeatedColumn,  // detail: the name
@@ -46,13 +53,21 @@ public:
         int found = 0;
         int expected = 0;
         Field field = Field::Categoria; // the value refused, for ControlInValue
+        qint64 size = 0;                // the file's, for TooLarge
     };
+
+    // The most read() takes in. The whole file is held in memory while the records are checked
+    // and stored, and the catalogue then holds a copy of their text: 2 GiB (about seven million
+    // records of a usual length) stays well within a desktop's memory, where a mistaken choice
+    // (a disk image, a video) would not.
+    static constexpr qint64 MaxFileBytes = qint64(1) << 31;
 
     CsvImport() = default;
 
-    // Reads and checks the whole file; stops at the first record that fails. `progress`
-    // counts bytes. The file is read into memory, so the records stay valid whatever happens
-    // to it afterwards.
+    // Reads and checks the whole file; stops at the first record that fails. Only an ordinary
+    // file of at most MaxFileBytes is read. `progress` counts bytes, read and then checked, and
+    // is asked from the first one on. The file is read into memory, in pieces, so the records
+    // stay valid whatever happens to it afterwards.
     Status read(const QString& path, const Progress& progress = {});
     // Reads and checks bytes already in memory, as read() does a file; the records then point
     // into `bytes`, which must outlive them.
@@ -63,9 +78,14 @@ public:
     const std::vector<RecordStore::Utf8Record>& records() const { return m_records; }
     // The distinct values of a field among the records, in the order they first appear.
     QStringList distinct(Field f) const;
+    // Writes values of a field otherwise: each value that is a key of `spelling` becomes its
+    // value, in every record.
+    void respell(Field f, const QHash<QString, QString>& spelling);
 
 private:
     struct Parser;
+    Status fail(Problem problem, QString detail = {}, qint64 size = 0);
+    Status readBytes(QFile& file, qint64 size, const Progress& progress);
 
     QByteArray m_bytes;                // the file's bytes
     std::deque<QByteArray> m_unquoted; // values whose doubled quotes were made single

@@ -1,8 +1,10 @@
 #include "data/LanguageStore.h"
 
+#include "data/AppError.h"
 #include "data/StoreFile.h"
 
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -39,9 +41,17 @@ void LanguageStore::setEnglish(bool english)
 {
     if (english == m_english)
         return;
-    write(english);
+    std::optional<AppError> refused;
+    try {
+        write(english);
+    } catch (const AppError& e) {
+        m_refused = true;
+        refused = e;
+    }
     m_english = english;
     emit changed(english);
+    if (refused)
+        throw *refused;
 }
 
 void LanguageStore::write(bool english)
@@ -54,7 +64,7 @@ void LanguageStore::write(bool english)
 void LanguageStore::close()
 {
     m_file.reset(); // a file removed meanwhile is made anew, not written through the old handle
-    if (!QFileInfo::exists(m_fileName))
+    if (!m_refused && !QFileInfo::exists(m_fileName))
         write(m_english);
     m_file.reset();
 }

@@ -25,7 +25,9 @@ public:
     void close();
 
     bool english() const { return m_english; }
-    // Writes the new flag first: when the file refuses it (AppError), nothing changes.
+    // Switches the language and writes the new flag. When the file refuses it (a read-only
+    // medium), the switch still holds for this run and AppError then says why it cannot be
+    // remembered; the file is not tried again, not even at close().
     void setEnglish(bool english);
 
 signals:
@@ -37,4 +39,5 @@ private:
     QString m_fileName;
     std::unique_ptr<StoreFile> m_file;
     bool m_english = false;
+    bool m_refused = false; // the file refused a switch in this run
 };

@@ -8,9 +8,8 @@
 // (sharing their bytes) and the arena's text, whose bytes never move and stay while the store
 // lives, deleted records' included.
 struct RecordStore::FindJob {
-    static constexpr size_t Chunk = 4096;     // rows searched between looks at `cancelled`
-    static constexpr size_t PartRows = 65536; // fewer rows than this are not worth a second thread
-    static constexpr size_t Ahead = 8;        // rows whose text is fetched ahead of the search
+    static constexpr size_t Chunk = 4096; // rows searched between looks at `cancelled`
+    static constexpr size_t Ahead = 8;    // rows whose text is fetched ahead of the search
 
     FindQuery query;
     std::vector<FindEntry> rows;
@@ -18,6 +17,7 @@ struct RecordStore::FindJob {
     std::vector<QByteArray> categories;
     std::vector<QByteArray> addressees;
     std::atomic<bool> cancelled = false;
+    FindProbe* probe = nullptr;
     // The rows are searched in parts, each on a thread of its own; the last part to end says so.
     std::vector<RowSpans> found;
     std::atomic<int> partsRunning = 0;
@@ -43,9 +43,14 @@ void RecordStore::FindJob::run(size_t part)
         for (const QByteArray& name : addressees)
             inAddressee[w].push_back(words[w].foundIn(name));
     }
-    for (size_t i = from; i < to; ++i) {
+    if (probe) {
+        ++probe->parts;
+        QReadLocker pass(&probe->gate);
+    }
+    size_t i = from;
+    for (; i < to; ++i) {
         if ((i - from) % Chunk == 0 && cancelled.load(std::memory_order_relaxed))
-            return;
+            break;
         if (i + Ahead < to)
             prefetchForFind(rows[i + Ahead].rest);
         const FindEntry& e = rows[i];
@@ -56,6 +61,8 @@ void RecordStore::FindJob::run(size_t part)
         if (all)
             found[part].append(rowIndex.empty() ? quint32(i) : rowIndex[i], 1);
     }
+    if (probe)
+        probe->rowsSearched += i - from;
 }
 
 RowSpans RecordStore::FindJob::result()
@@ -148,11 +155,12 @@ void RecordStore::startFind(FindQuery query)
             for (const Row& row : block)
                 job->rows.push_back(entry(row));
     }
+    job->probe = m_findProbe;
     job->categories = m_categories.names();
     job->addressees = m_addressees.names();
     m_findChanges.clear();
     m_findJob = job;
-    const size_t parts = std::clamp<size_t>(job->rows.size() / FindJob::PartRows, 1,
+    const size_t parts = std::clamp<size_t>(job->rows.size() / m_findPartRows, 1,
                                             size_t(std::max(m_findThreads.maxThreadCount(), 1)));
     job->found.resize(parts);
     job->partsRunning = int(parts);

@@ -9,7 +9,10 @@
 #include "data/TextArena.h"
 
 #include <QObject>
+#include <QReadWriteLock>
 #include <QThreadPool>
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -175,6 +178,20 @@ public:
     // Blocks until the newest text's result is in view (for tests and measurements).
     void waitForFind();
 
+    // For tests: what the searches of a store do on their worker threads. Each part of a search
+    // passes `gate` before its first row (held while a test has it locked for writing), then
+    // adds the rows it searched to `rowsSearched`. It must outlive the store's searches.
+    struct FindProbe {
+        QReadWriteLock gate;
+        std::atomic<int> parts = 0; // parts begun
+        std::atomic<size_t> rowsSearched = 0;
+    };
+    void setFindProbe(FindProbe* probe) { m_findProbe = probe; }
+    // A search is split into parts of at least this many rows, each on a thread of its own.
+    static constexpr size_t FindPartRows = 65536; // fewer are not worth a second thread
+    // For tests: another part size, so that a small catalogue is split too.
+    void setFindPartRows(size_t rows) { m_findPartRows = std::max<size_t>(rows, 1); }
+
     // One record's values as UTF-8, in field order; empty for an empty value.
     using Utf8Record = std::array<QByteArrayView, FieldCount>;
     // Stores many records at once, each taken as it is (the caller has made and checked its
@@ -312,5 +329,7 @@ private:
     std::shared_ptr<FindJob> m_findJob;   // the search for the newest text, while it runs
     std::vector<RowChange> m_findChanges; // made since that search took its copy of the rows
     FindBuffers m_findSpare;
+    size_t m_findPartRows = FindPartRows;
+    FindProbe* m_findProbe = nullptr;
     QThreadPool m_findThreads; // last: gone first, once its searches have stopped
 };

@@ -145,6 +145,11 @@ StoreFile::StoreFile(const QString& path, const StoreTable& table) : m_path(path
     // Damaged pages are refused instead of being read as fewer records.
     exec("PRAGMA cell_size_check=ON");
     checkTable();
+    // Pages are read into SQLite's own small cache, never mapped: every page of a mapped file
+    // that a load touched would count in the program's memory, beside the records built from
+    // it, until the mapping went (twice the file at the load's peak). A load is about as fast
+    // either way.
+    exec("PRAGMA mmap_size=0");
     m_version = prepare("PRAGMA data_version");
     try {
         m_dataVersion = dataVersion();
@@ -245,9 +250,6 @@ std::unique_ptr<StoreFile> StoreFile::openOrCreate(const QString& path, const St
 StoreFile::Rows::Rows(const StoreFile& file, SqliteStatement statement)
     : m_file(file), m_statement(std::move(statement))
 {
-    // Read the pages where they lie in the system's file cache instead of copying each one
-    // out (SQLite caps this at its largest mapping).
-    m_file.exec("PRAGMA mmap_size=2147418112");
     // The rows and the data version they belong to, read in one transaction: a change another
     // program commits meanwhile is either in both or in neither.
     m_file.exec("BEGIN");
@@ -261,11 +263,10 @@ StoreFile::Rows::Rows(const StoreFile& file, SqliteStatement statement)
 
 StoreFile::Rows::~Rows()
 {
-    // The file stays open for the run: let go of the mapping, or all of the file would stay
-    // in the program's memory.
     m_statement.reset();
     sqlite3_exec(m_file.m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_exec(m_file.m_db.get(), "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
+    // The file stays open for the run: the pages cached for the read are of no further use.
+    sqlite3_db_release_memory(m_file.m_db.get());
 }
 
 StoreFile::Rows StoreFile::rows() const

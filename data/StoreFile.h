@@ -56,8 +56,8 @@ public:
     // Opens the file at `path`, first making it when there is none (or an empty one).
     static std::unique_ptr<StoreFile> openOrCreate(const QString& path, const StoreTable& table);
 
-    // The table's rows, in the file's order; each with its row id.
-    // The file is mapped into memory while they are read.
+    // The table's rows, in the file's order; each with its row id. They are read through a
+    // small cache: reading them adds little to the program's memory beyond what it keeps.
     class Rows final {
     public:
         ~Rows();

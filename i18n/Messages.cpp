@@ -47,6 +47,10 @@ constexpr std::array Table{
          "copy of the program when it was opened (\"%1\": %2).",
          "Il catalogo è aperto in sola consultazione, perché all'apertura non è stato possibile "
          "bloccarlo contro una seconda copia del programma (\"%1\": %2)."},
+    Pair{Id::LanguageNotRemembered,
+         "The program is in English until it is closed, but the choice cannot be remembered. %1",
+         "Il programma resta in italiano fino alla chiusura, ma la scelta non può essere "
+         "ricordata. %1"},
     Pair{Id::NoReasonGiven, "the system gives no reason", "il sistema non ne indica il motivo"},
     Pair{Id::SendMail, "Send me an e-mail", "Inviami un'e-mail"},
     Pair{Id::FindHint, "Records that contain every word typed here (Ctrl+F)",
@@ -63,12 +67,12 @@ constexpr std::array Table{
     Pair{Id::MenuFindMissing, "Find missing files…", "Trova i file mancanti…"},
     Pair{Id::MoveFolder, "\"%1\" and the folders below it hold %2: %3, %4.",
          "\"%1\" e le cartelle sotto di essa contengono %2: %3, %4."},
-    Pair{Id::MoveRecordsOne, "the file of %1 record", "il file di %1 record"},
-    Pair{Id::MoveRecordsMany, "the files of %1 records", "i file di %1 record"},
-    Pair{Id::MoveMissingOne, "%1 file is missing", "manca %1 file"},
-    Pair{Id::MoveMissingMany, "%1 files are missing", "mancano %1 file"},
-    Pair{Id::MoveFoundOne, "%1 is in the new folder", "%1 è nella nuova cartella"},
-    Pair{Id::MoveFoundMany, "%1 are in the new folder", "%1 sono nella nuova cartella"},
+    Pair{Id::MoveRecords, "the file of %1 record|the files of %1 records",
+         "il file di %1 record|i file di %1 record"},
+    Pair{Id::MoveMissing, "%1 file is missing|%1 files are missing",
+         "manca %1 file|mancano %1 file"},
+    Pair{Id::MoveFound, "%1 is in the new folder|%1 are in the new folder",
+         "%1 è nella nuova cartella|%1 sono nella nuova cartella"},
     Pair{Id::MoveFolderAsk,
          "Replace \"%1\" with \"%2\" in the paths of the records whose file is in the new "
          "folder? Records whose file is there are left as they are.",
@@ -89,14 +93,12 @@ constexpr std::array Table{
     Pair{Id::FindMissingResult,
          "The missing files, looked for in \"%1\" and the folders below it: %2, %3, %4.",
          "I file mancanti, cercati in \"%1\" e nelle cartelle sotto di essa: %2, %3, %4."},
-    Pair{Id::FindMissingOnceOne, "%1 file found once", "%1 file trovato una volta sola"},
-    Pair{Id::FindMissingOnceMany, "%1 files found once", "%1 file trovati una volta sola"},
-    Pair{Id::FindMissingSeveralOne, "%1 file found in several places",
-         "%1 file trovato in più posti"},
-    Pair{Id::FindMissingSeveralMany, "%1 files found in several places",
-         "%1 file trovati in più posti"},
-    Pair{Id::FindMissingNotOne, "%1 file not found", "%1 file non trovato"},
-    Pair{Id::FindMissingNotMany, "%1 files not found", "%1 file non trovati"},
+    Pair{Id::FindMissingOnce, "%1 file found once|%1 files found once",
+         "%1 file trovato una volta sola|%1 file trovati una volta sola"},
+    Pair{Id::FindMissingSeveral, "%1 file found in several places|%1 files found in several places",
+         "%1 file trovato in più posti|%1 file trovati in più posti"},
+    Pair{Id::FindMissingNot, "%1 file not found|%1 files not found",
+         "%1 file non trovato|%1 file non trovati"},
     Pair{Id::FindMissingAsk,
          "Give the records whose file was found once the file found? A file found in several "
          "places is left for you to choose with \"Locate file…\".",
@@ -110,6 +112,8 @@ constexpr std::array Table{
          "Il nome di \"%1\" non può essere memorizzato: non è un testo valido (UTF-8). "
          "Rinominare il file o la cartella e sceglierlo di nuovo."},
     Pair{Id::FileNotFound, "File not found", "File non trovato"},
+    Pair{Id::DriveNotAnswering, "The drive holding \"%1\" does not answer.",
+         "L'unità che contiene \"%1\" non risponde."},
     Pair{Id::ChangedElsewhere,
          "Another program changed the catalogue \"%1\" since it was read, so nothing was changed "
          "here. Read it again now?",
@@ -153,22 +157,31 @@ constexpr std::array Table{
          "Il file \"%1\" non contiene record."},
     Pair{Id::CsvAddRecords, "Records to add to the catalogue from \"%2\": %1.",
          "Record da aggiungere al catalogo da \"%2\": %1."},
-    Pair{Id::CsvAddNames,
-         "Names not yet in the lists, to add to them: %1 categories, %2 addressees.",
-         "Nomi non ancora negli elenchi, da aggiungere: %1 categorie, %2 destinatari."},
+    Pair{Id::CsvAddNames, "Names not yet in the lists, to add to them: %1, %2.",
+         "Nomi non ancora negli elenchi, da aggiungere: %1, %2."},
+    Pair{Id::CountCategories, "%1 category|%1 categories", "%1 categoria|%1 categorie"},
+    Pair{Id::CountAddressees, "%1 addressee|%1 addressees", "%1 destinatario|%1 destinatari"},
+    Pair{Id::CsvFilters, "CSV files (*.csv);;All files (*)", "File CSV (*.csv);;Tutti i file (*)"},
     Pair{Id::CsvExporting, "Exporting records...", "Esportazione dei record..."},
     Pair{Id::CsvReading, "Reading the file...", "Lettura del file..."},
     Pair{Id::CsvStoring, "Adding the records...", "Aggiunta dei record..."},
     Pair{Id::CsvCancel, "Cancel", "Annulla"},
     Pair{Id::CsvProceed, "Add them?", "Aggiungerli?"},
+    Pair{Id::CsvNotImported, "Cannot import file \"%1\": %2. No record was added.",
+         "Impossibile importare il file \"%1\": %2. Nessun record è stato aggiunto."},
+    Pair{Id::CsvIsFolder, "it is a folder", "è una cartella"},
+    Pair{Id::CsvNotAFile, "it is not an ordinary file but a pipe, a device or a socket",
+         "non è un file ordinario ma una pipe, un dispositivo o un socket"},
+    Pair{Id::CsvTooLarge, "it is %1 MB, more than the %2 MB the program can read into memory",
+         "è di %1 MB, più dei %2 MB che il programma può leggere in memoria"},
+    Pair{Id::CsvNamesNotAdded,
+         "The records were added to the catalogue, but not all of their new names to the lists. "
+         "%1",
+         "I record sono stati aggiunti al catalogo, ma non tutti i loro nuovi nomi agli elenchi. "
+         "%1"},
 };
 
 } // namespace
-
-QString counted(Id one, Id many, qint64 n, bool english)
-{
-    return text(n == 1 ? one : many, english).arg(n);
-}
 
 QString text(Id id, bool english)
 {
@@ -176,6 +189,18 @@ QString text(Id id, bool english)
         if (p.id == id)
             return QString::fromUtf8(english ? p.english : p.italian);
     return {};
+}
+
+QString counted(Id id, qint64 count, bool english)
+{
+    return counted(text(id, english), count);
+}
+
+QString counted(const QString& forms, qint64 count)
+{
+    const qsizetype bar = forms.indexOf(u'|');
+    const QString form = count == 1 ? forms.first(bar) : forms.sliced(bar + 1);
+    return form.arg(count);
 }
 
 } // namespace Messages

@@ -15,11 +15,12 @@ enum class Id {
     NotFound, // follows the search text
     NoFile,
     FileNotOpened,
-    AlreadyOpen,       // %1: the catalogue's folder
-    OpenOnAnotherHost, // %1: the folder, %2: the other computer, %3: the lock file
-    CannotLock,        // %1: the folder, %2: the lock file, %3: the system's reason
-    ViewingOnly,       // why a change is refused; %1: the lock file, %2: the system's reason
-    NoReasonGiven,     // stands for the system's reason when it gives none
+    AlreadyOpen,           // %1: the catalogue's folder
+    OpenOnAnotherHost,     // %1: the folder, %2: the other computer, %3: the lock file
+    CannotLock,            // %1: the folder, %2: the lock file, %3: the system's reason
+    ViewingOnly,           // why a change is refused; %1: the lock file, %2: the system's reason
+    NoReasonGiven,         // stands for the system's reason when it gives none
+    LanguageNotRemembered, // %1: why the language file refused the choice
     SendMail,
     FindHint,
     NothingContains, // %1: the text typed in the find box
@@ -35,12 +36,9 @@ enum class Id {
     // Replace folder…: %1 the old folder, %2 the records (MoveRecords…), %3 the files missing
     // (MoveMissing…), %4 those found (MoveFound…)
     MoveFolder,
-    MoveRecordsOne, // %1: the number
-    MoveRecordsMany,
-    MoveMissingOne,
-    MoveMissingMany,
-    MoveFoundOne,
-    MoveFoundMany,
+    MoveRecords,    // counted()
+    MoveMissing,    // counted()
+    MoveFound,      // counted()
     MoveFolderAsk,  // %1, %2: the old and the new folder
     MoveFromRoot,   // %1: the record's file, whose folder is the root of a disk
     NothingChanged, // ends a summary that changes nothing
@@ -49,17 +47,15 @@ enum class Id {
     FindMissingCannotRead, // %1: the folder, %2: the reason
     FindMissingNoneMissing,
     FindMissingResult,  // %1: the folder, %2, %3, %4: the FindMissing… counts below
-    FindMissingOnceOne, // %1: the number
-    FindMissingOnceMany,
-    FindMissingSeveralOne,
-    FindMissingSeveralMany,
-    FindMissingNotOne,
-    FindMissingNotMany,
+    FindMissingOnce,    // counted()
+    FindMissingSeveral, // counted()
+    FindMissingNot,     // counted()
     FindMissingAsk,
     DropOneFile,
     NameNotText, // %1: the path, as it is shown
     FileNotFound,
-    ChangedElsewhere, // %1: the catalogue's file
+    DriveNotAnswering, // %1: the path looked at
+    ChangedElsewhere,  // %1: the catalogue's file
     // Exchanging records with other programs (CSV files).
     CsvCannotRead,     // %1: the file, %2: the reason
     CsvCannotWrite,    // %1: the file, %2: the reason
@@ -78,7 +74,10 @@ enum class Id {
     CsvNoteTooLong,    //
     CsvNoRecords,      // %1: the file
     CsvAddRecords,     // %1: the records, %2: the file
-    CsvAddNames,       // %1: new categories, %2: new addressees
+    CsvAddNames,       // %1, %2: the counts of new categories and of new addressees
+    CountCategories,   // counted(): one form, then the other, after a "|"
+    CountAddressees,   //
+    CsvFilters,        // the kinds of file the CSV dialogs offer
     CsvExporting,
     CsvReading,
     CsvStoring,
@@ -88,10 +87,18 @@ enum class Id {
     CsvControlInAddressee,
     CsvControlInSubject,
     CsvControlInFile,
+    CsvNotImported,   // %1: the file, %2: one of the reasons below
+    CsvIsFolder,      //
+    CsvNotAFile,      //
+    CsvTooLarge,      // %1: the file's megabytes, %2: the most an import reads
+    CsvNamesNotAdded, // %1: what went wrong with each list, one a line
 };
 
 QString text(Id id, bool english);
-// A number with its words, `one`'s for 1 and `many`'s for any other: "1 file", "2 files".
-QString counted(Id one, Id many, qint64 n, bool english);
+// A number of things: the text of `id` holds the form for one and the form for any other
+// number, in that order, parted by "|"; %1 stands for the number.
+QString counted(Id id, qint64 count, bool english);
+// The same, from such a text already in the right language.
+QString counted(const QString& forms, qint64 count);
 
 } // namespace Messages

@@ -24,17 +24,23 @@ public:
     virtual bool confirm(const QString& text) = 0;
 
     // Asks for a file name, starting on `start` (and its folder); nothing when cancelled.
-    // The named file need not exist. Never changes the current directory.
-    virtual std::optional<QString> openFileName(QWidget* parent, const QString& start) = 0;
+    // The named file need not exist. Never changes the current directory. `filters`, when
+    // given, are the kinds of file offered, as QFileDialog takes them ("CSV (*.csv);;…").
+    virtual std::optional<QString> openFileName(QWidget* parent, const QString& start,
+                                                const QString& filters = {}) = 0;
     // Asks for the name of a file to write, starting on `start` (and its folder); nothing when
     // cancelled. An existing file is named only once the user agreed to replace it.
-    virtual std::optional<QString> saveFileName(QWidget* parent, const QString& start) = 0;
+    virtual std::optional<QString> saveFileName(QWidget* parent, const QString& start,
+                                                const QString& filters = {}) = 0;
 
     // Asks for a folder, starting in `start`; nothing when cancelled.
     virtual std::optional<QString> folderName(QWidget* parent, const QString& start) = 0;
 
     // Opens a file or folder with its associated application; false when that fails. The path
     // is bytes, as the catalogue keeps it (see platform/LocalPath.h): a name need not be text.
+    // The system's opener reports success even for a file that is not there, so the caller
+    // looks first, away from the window's thread (a lookup on a lost network share may not
+    // return): this call touches no file.
     virtual bool openPath(const QByteArray& path) = 0;
     // Opens an address (such as mailto:) with its associated application.
     virtual bool openUrl(const QUrl& url) = 0;

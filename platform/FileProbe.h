@@ -4,15 +4,12 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
-#include <functional>
-#include <memory>
 
-class QThreadPool;
+class DriveQueue;
 
-// Whether files exist, found out on worker threads of its own and remembered by path, so that a
+// Whether files exist, found out on the drive queue's threads and remembered by path, so that a
 // path on an unreachable network share (whose check may not return for minutes) never holds up
-// the thread that asks: it only ever holds one worker, and a check that takes long gets a worker
-// added in its place, so hung checks never hold up the others. Used from one thread, the one it
+// the thread that asks, nor the checks of paths on other drives. Used from one thread, the one it
 // lives in. Paths are bytes, as the catalogue keeps them (see LocalPath): a file's name need not
 // be text.
 class FileProbe final : public QObject {
@@ -21,40 +18,29 @@ class FileProbe final : public QObject {
 
 public:
     enum class State { Unknown, Exists, Missing };
-    // Tells whether a file or folder is there; called on a worker thread.
-    using Check = std::function<bool(const QByteArray& absolutePath)>;
 
-    explicit FileProbe(QObject* parent = nullptr);
-    // Does not wait for a check that has not returned.
-    ~FileProbe() override;
+    explicit FileProbe(DriveQueue& drives, QObject* parent = nullptr);
 
     // What is known of a path, without checking it.
     State state(const QByteArray& absolutePath) const;
     // The same, and a check started when nothing is known yet and none is under way.
     State request(const QByteArray& absolutePath);
+    // Takes what was found out about a path by other means (an action looked at it just now).
+    void learn(const QByteArray& absolutePath, bool exists);
     // Forgets what was found, so that the next request checks again (a check under way then
     // counts for nothing: it may have looked before the change).
-    void forget(const QByteArray& absolutePath);
     void forgetAll();
 
-    // Replaces the check (a test simulates a slow or hung one); the default is existsOnDisk.
-    void setCheck(Check check);
-    // A file or a folder counts; a file under a folder that may not be searched is not found.
-    static bool existsOnDisk(const QByteArray& absolutePath);
-
 signals:
-    // A check has ended; Unknown when its result was forgotten meanwhile.
+    // A check has ended, or something was learnt; Unknown when the check was made before the
+    // last forgetAll().
     void checked(const QByteArray& absolutePath, FileProbe::State state);
 
 private:
-    struct Shared;
-    void start(const QByteArray& absolutePath);
-    void finished(const QByteArray& absolutePath, bool found);
+    void finished(const QByteArray& absolutePath, bool found, quint64 round);
 
-    std::shared_ptr<Shared> m_shared; // held as well by every check under way
-    QThreadPool* m_pool;
+    DriveQueue& m_drives;
     QHash<QByteArray, State> m_known;
-    QSet<QByteArray> m_underWay;
-    QSet<QByteArray> m_forgottenUnderWay;
-    QSet<QByteArray> m_slow; // checks under way for long, each with a worker added for it
+    QSet<QByteArray> m_underWay; // queued or on a thread
+    quint64 m_round = 0;         // forgetAll() calls so far
 };

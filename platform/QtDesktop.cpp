@@ -66,9 +66,12 @@ bool QtDesktop::confirm(const QString& text)
     return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<QString> QtDesktop::openFileName(QWidget* parent, const QString& start)
+std::optional<QString> QtDesktop::openFileName(QWidget* parent, const QString& start,
+                                               const QString& filters)
 {
     QFileDialog dialog(parent);
+    if (!filters.isEmpty())
+        dialog.setNameFilter(filters);
     dialog.setObjectName(QStringLiteral("OpenTextFileDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // a name that does not exist is accepted too
@@ -87,9 +90,12 @@ std::optional<QString> QtDesktop::folderName(QWidget* parent, const QString& sta
     return chosenPath(dialog);
 }
 
-std::optional<QString> QtDesktop::saveFileName(QWidget* parent, const QString& start)
+std::optional<QString> QtDesktop::saveFileName(QWidget* parent, const QString& start,
+                                               const QString& filters)
 {
     QFileDialog dialog(parent);
+    if (!filters.isEmpty())
+        dialog.setNameFilter(filters);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before an existing file is replaced
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -99,9 +105,6 @@ std::optional<QString> QtDesktop::saveFileName(QWidget* parent, const QString& s
 
 bool QtDesktop::openPath(const QByteArray& path)
 {
-    // The desktop opener reports success even for a file that is not there.
-    if (!LocalPath::exists(path))
-        return false;
     return QDesktopServices::openUrl(LocalPath::fileUrl(path));
 }
 

@@ -9,9 +9,11 @@ public:
     void errorMessage(const QString& text) override;
     void applicationError(const QString& text) override;
     bool confirm(const QString& text) override;
-    std::optional<QString> openFileName(QWidget* parent, const QString& start) override;
+    std::optional<QString> openFileName(QWidget* parent, const QString& start,
+                                        const QString& filters = {}) override;
     std::optional<QString> folderName(QWidget* parent, const QString& start) override;
-    std::optional<QString> saveFileName(QWidget* parent, const QString& start) override;
+    std::optional<QString> saveFileName(QWidget* parent, const QString& start,
+                                        const QString& filters = {}) override;
     bool openPath(const QByteArray& path) override;
     bool openUrl(const QUrl& url) override;
 };

@@ -42,9 +42,11 @@ bool FakeDesktop::confirm(const QString& text)
     return !confirmAnswers.isEmpty() && confirmAnswers.dequeue();
 }
 
-std::optional<QString> FakeDesktop::openFileName(QWidget*, const QString& start)
+std::optional<QString> FakeDesktop::openFileName(QWidget*, const QString& start,
+                                                 const QString& filters)
 {
     dialogStarts << start;
+    dialogFilters << filters;
     return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.dequeue();
 }
 
@@ -54,9 +56,11 @@ std::optional<QString> FakeDesktop::folderName(QWidget*, const QString& start)
     return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.dequeue();
 }
 
-std::optional<QString> FakeDesktop::saveFileName(QWidget*, const QString& start)
+std::optional<QString> FakeDesktop::saveFileName(QWidget*, const QString& start,
+                                                 const QString& filters)
 {
     dialogStarts << start;
+    dialogFilters << filters;
     return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.dequeue();
 }
 

@@ -24,9 +24,11 @@ public:
     void errorMessage(const QString& text) override;
     void applicationError(const QString& text) override;
     bool confirm(const QString& text) override;
-    std::optional<QString> openFileName(QWidget* parent, const QString& start) override;
+    std::optional<QString> openFileName(QWidget* parent, const QString& start,
+                                        const QString& filters = {}) override;
     std::optional<QString> folderName(QWidget* parent, const QString& start) override;
-    std::optional<QString> saveFileName(QWidget* parent, const QString& start) override;
+    std::optional<QString> saveFileName(QWidget* parent, const QString& start,
+                                        const QString& filters = {}) override;
     bool openPath(const QByteArray& path) override;
     bool openUrl(const QUrl& url) override;
 
@@ -41,7 +43,8 @@ public:
     QQueue<bool> confirmAnswers;
     // The next answers of the file dialog: a name, or nothing for Cancel.
     QQueue<std::optional<QString>> fileAnswers;
-    QStringList dialogStarts; // where each dialog started
+    QStringList dialogStarts;  // where each dialog started
+    QStringList dialogFilters; // the kinds of file each offered
     // The next answers of the folder dialog, and where each started.
     QQueue<std::optional<QString>> folderAnswers;
     QStringList folderStarts;

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <sqlite3.h>
@@ -199,6 +200,124 @@ void SmallDisk::fill()
 void SmallDisk::unfill()
 {
     QFile::remove(QDir(m_path).filePath(QStringLiteral(".filler")));
+}
+
+namespace {
+
+bool isMounted(const QString& path)
+{
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray escaped = path.toUtf8();
+    escaped.replace("\\", "\\134").replace(" ", "\\040").replace("\t", "\\011");
+    for (const QByteArray& line : table.readAll().split('\n'))
+        if (line.split(' ').value(4) == escaped)
+            return true;
+    return false;
+}
+
+// Why /dev/fuse cannot be used here; empty when it can.
+QString fuseUnusable()
+{
+#ifdef FASC_HUNGFS
+    QFile device(QStringLiteral("/dev/fuse"));
+    if (!device.open(QIODevice::ReadWrite))
+        return QStringLiteral("/dev/fuse cannot be opened: %1").arg(device.errorString());
+    return {};
+#else
+    return QStringLiteral("the FUSE test file system was not built (libfuse3 not found)");
+#endif
+}
+
+} // namespace
+
+HungDrive::HungDrive()
+{
+    static int serial = 0;
+    m_dir = QDir::temp().filePath(
+        QStringLiteral("fasc-hung-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial));
+    m_mountPoint = m_dir + "/drive";
+    if (!QDir().mkpath(m_mountPoint)) {
+        m_error = QStringLiteral("cannot make %1").arg(m_mountPoint);
+        return;
+    }
+    m_error = fuseUnusable();
+    if (!m_error.isEmpty())
+        return;
+#ifdef FASC_HUNGFS
+    // In the foreground, a child of this process: it ends with it.
+    m_daemon = std::make_unique<QProcess>();
+    m_daemon->setProgram(QStringLiteral(FASC_HUNGFS));
+    m_daemon->setArguments({m_dir + "/released", m_dir + "/lookups", m_mountPoint,
+                            QStringLiteral("-f"), QStringLiteral("-o"),
+                            QStringLiteral("max_threads=16")});
+    m_daemon->setProcessChannelMode(QProcess::MergedChannels);
+    m_daemon->start();
+    if (!m_daemon->waitForStarted(10000)) {
+        m_error =
+            QStringLiteral("cannot start %1: %2").arg(m_daemon->program(), m_daemon->errorString());
+        return;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!(m_mounted = isMounted(m_mountPoint)) && waited.elapsed() < 10000 &&
+           m_daemon->state() == QProcess::Running)
+        m_daemon->waitForFinished(20);
+    if (!m_mounted)
+        m_error = QStringLiteral("the FUSE file system did not mount: %1")
+                      .arg(QString::fromLocal8Bit(m_daemon->readAll()).trimmed());
+#endif
+}
+
+HungDrive::~HungDrive()
+{
+    release();
+    if (m_releaser.joinable())
+        m_releaser.join();
+    if (m_mounted) {
+        // the lookups let go come back within their next poll
+        QTest::qSleep(100);
+        if (QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), m_mountPoint}))
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_mountPoint});
+    }
+    if (m_daemon && m_daemon->state() != QProcess::NotRunning) {
+        if (!m_daemon->waitForFinished(5000))
+            m_daemon->kill();
+        m_daemon->waitForFinished(5000);
+    }
+    m_daemon.reset();
+    QDir(m_dir).removeRecursively();
+}
+
+void HungDrive::release()
+{
+    if (!m_dir.isEmpty())
+        writeBytes(m_dir + "/released", {});
+}
+
+void HungDrive::releaseAfter(int ms)
+{
+    if (m_releaser.joinable())
+        return;
+    const QString released = m_dir + "/released";
+    m_releaser = std::thread([released, ms] {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms && !QFile::exists(released))
+            QThread::msleep(20);
+        QFile file(released);
+        (void)file.open(QIODevice::WriteOnly);
+    });
+}
+
+QStringList HungDrive::lookups() const
+{
+    QStringList paths;
+    for (const QByteArray& line : readBytes(m_dir + "/lookups").split('\n'))
+        if (!line.isEmpty())
+            paths << QString::fromUtf8(line);
+    return paths;
 }
 
 bool permissionsApply()

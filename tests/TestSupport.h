@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <thread>
 
+class QProcess;
 class QWidget;
 
 class RecordStore;
@@ -74,6 +77,42 @@ private:
     QString m_path;
     QString m_error;
     bool m_mounted = false;
+};
+
+// A drive that does not answer, as a network share that went away: a small FUSE file system
+// (tests/fasc_hungfs.cpp) mounted on a new empty folder for as long as the object lives. A lookup
+// of hung(…) waits until release(); one made after it finds a file where the name has a dot in
+// it. gone(…) names a path that answers at once that nothing is there. Mounting needs /dev/fuse
+// (and root or fusermount3); where it cannot be done, error() says why and the test is to be
+// skipped with that reason. The end releases the lookups before it unmounts, so that no process
+// is left waiting in the kernel.
+class HungDrive final {
+public:
+    HungDrive();
+    ~HungDrive();
+    HungDrive(const HungDrive&) = delete;
+    HungDrive& operator=(const HungDrive&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+    QString path() const { return m_mountPoint; }
+    QString hung(const QString& name) const { return m_mountPoint + "/hang/" + name; }
+    QString gone(const QString& name) const { return m_mountPoint + "/gone/" + name; }
+    // Lets the lookups waiting, and any later one, answer.
+    void release();
+    // The same after `ms` at the latest, from a thread of its own: a test whose code waits on a
+    // lookup on this thread (the fault it is to find) then ends rather than hangs.
+    void releaseAfter(int ms);
+    // The paths looked up on it so far, from its root ("/gone/a.pdf"), in order.
+    QStringList lookups() const;
+
+private:
+    QString m_dir; // holds the mount point, the release file and the log
+    QString m_mountPoint;
+    QString m_error;
+    bool m_mounted = false;
+    std::unique_ptr<QProcess> m_daemon;
+    std::thread m_releaser;
 };
 
 // Runs `open`, which shows a window and returns once it is closed (a modal dialog's exec(), or

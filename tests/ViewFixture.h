@@ -2,6 +2,7 @@
 
 // What the view screen's tests share: a small catalogue and ways to look at the screen.
 #include "tests/Session.h"
+#include "ui/main/FileMarks.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -77,6 +78,28 @@ inline void choose(QMenu* menu, const char* item)
     auto* action = menu->findChild<QAction*>(QString::fromLatin1(item));
     QVERIFY2(action && action->isEnabled(), item);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+// The grid's marks of missing files, and the probe behind them.
+inline FileMarks& marksOf(const Session& s)
+{
+    return *qobject_cast<FileMarks*>(s.get<QTableView>("DBGrid1")->model());
+}
+
+// What is known of the file of a row of the grid, without asking (Unknown for a row that names
+// none).
+inline FileProbe::State fileStateOf(const Session& s, int row)
+{
+    FileMarks& marks = marksOf(s);
+    const QByteArray path = marks.absolutePath(s.store().utf8Value(row, Field::File));
+    return path.isEmpty() ? FileProbe::State::Unknown : marks.probe().state(path);
+}
+
+// Waits until the view screen has the file system's answer it asked for (it shows the busy
+// cursor meanwhile), and has acted on it.
+inline void waitForAnswer(const Session& s)
+{
+    QTRY_VERIFY(s.get<QWidget>("GroupBox1")->cursor().shape() != Qt::BusyCursor);
 }
 
 // Drops what `data` holds on a widget, as a file manager does.

@@ -10,6 +10,7 @@
 //                                 shown ("box: TEXT"), what the insert screen shows ("shown:
 //                                 CATEGORY|ADDRESSEE|SUBJECT|FILE") and "done", and waits to be
 //                                 killed.
+#include "data/LanguageStore.h"
 #include "tests/FakeDesktop.h"
 #include "ui/main/CsvExchange.h"
 #include "ui/main/Startup.h"
@@ -69,7 +70,9 @@ int act(const QString& dir, const QString& what)
                           Qt::LeftButton);
     } else if (what == QLatin1String("export")) {
         desktop.saveAnswers.enqueue(QDir(dir).filePath(QStringLiteral("records.csv")));
-        form.findChild<CsvExchange*>(QStringLiteral("CsvExchange"))->exportRecords();
+        auto* exchange = form.findChild<CsvExchange*>(QStringLiteral("CsvExchange"));
+        exchange->exportRecords();
+        QCoreApplication::sendPostedEvents(exchange, QEvent::MetaCall); // runs what it asked for
     } else if (what == QLatin1String("english")) {
         form.findChild<QAction*>(QStringLiteral("Inglese1"))->trigger();
     } else {
@@ -83,6 +86,8 @@ int act(const QString& dir, const QString& what)
     for (const char* name : {"DBEdit3", "DBEdit5"})
         shown << form.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
     say(QStringLiteral("shown: ") + shown.join(u'|'));
+    say(session.language().english() ? QStringLiteral("language: English")
+                                     : QStringLiteral("language: Italian"));
     say(QStringLiteral("done"));
     return QApplication::exec();
 }

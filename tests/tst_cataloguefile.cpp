@@ -16,6 +16,31 @@
 
 using namespace TestSupport;
 
+namespace {
+
+// The process's memory as Linux reports it in /proc/self/status ("VmRSS:" now, "VmHWM:" the
+// most at any time), in bytes; 0 where the system does not say.
+qint64 memoryFigure(const QByteArray& name)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name)) // "VmHWM:    123456 kB"
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// Starts the count of the most memory held afresh, where the system lets it be done.
+bool resetPeakMemory()
+{
+    QFile refs("/proc/self/clear_refs");
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1 && refs.flush() &&
+           memoryFigure("VmHWM:") > 0;
+}
+
+} // namespace
+
 class TestCatalogueFile : public QObject {
     Q_OBJECT
 
@@ -94,6 +119,32 @@ private slots:
         addRecord(store, record("A"));
         store.close();
         QCOMPARE(readCatalogue(path).size(), 1);
+    }
+
+    void aLoadNeedsLittleMemoryBeyondTheRecordsItKeeps()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Fascicolario.db");
+        // about 50 MB, every note different
+        runSql(path, "CREATE TABLE records (Categoria TEXT, Destinatario TEXT, Oggetto TEXT, "
+                     "Note TEXT, File TEXT);"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                     "40000) INSERT INTO records SELECT 'C' || (i % 40), 'A' || (i % 7), 'S', "
+                     "hex(randomblob(500)), '/f/' || i FROM n");
+        const qint64 fileSize = QFileInfo(path).size();
+        if (!resetPeakMemory())
+            QSKIP("the system does not let the most memory held be counted afresh");
+        RecordStore store;
+        store.open(path);
+        const qint64 peak = memoryFigure("VmHWM:");
+        const qint64 kept = memoryFigure("VmRSS:");
+        QCOMPARE(store.count(), 40000);
+        // the file's pages are not held beside the records built from them: at its peak the
+        // load held hardly more than the records it keeps
+        QVERIFY2(peak - kept < fileSize / 4, qPrintable(QString("%1 MB more at the peak than kept, "
+                                                                "for a file of %2 MB")
+                                                            .arg((peak - kept) >> 20)
+                                                            .arg(fileSize >> 20)));
     }
 
     void unreadableFilesAreErrorsNamingFileAndReason_data()

@@ -121,33 +121,19 @@ private slots:
         QVERIFY(!shownBox());
     }
 
-    void openPathHandsOnlyExistingFilesToTheOpener_data()
+    void openPathHandsTheFileToTheOpener()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("exists");
-        QTest::newRow("missing") << "gone.txt" << false;
-        QTest::newRow("existing") << "lettera #1 100%.txt" << true;
-    }
-    void openPathHandsOnlyExistingFilesToTheOpener()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, exists);
         QTemporaryDir dir;
-        const QString path = QDir::toNativeSeparators(dir.filePath(name));
-        if (exists)
-            TestSupport::writeBytes(path, "x");
+        const QString path = QDir::toNativeSeparators(dir.filePath("lettera #1 100%.txt"));
+        TestSupport::writeBytes(path, "x");
         Opener opener;
         QDesktopServices::setUrlHandler("file", &opener, "open");
         QtDesktop desktop;
         const bool opened = desktop.openPath(path.toUtf8());
         QDesktopServices::unsetUrlHandler("file");
-        QCOMPARE(opened, exists);
-        if (exists) {
-            QCOMPARE(opener.opened.size(), 1);
-            QCOMPARE(QDir::toNativeSeparators(opener.opened.at(0).toLocalFile()), path);
-        } else {
-            QCOMPARE(opener.opened.size(), 0);
-        }
+        QVERIFY(opened);
+        QCOMPARE(opener.opened.size(), 1);
+        QCOMPARE(QDir::toNativeSeparators(opener.opened.at(0).toLocalFile()), path);
     }
 
     void theFileDialogNamesAFileAndLeavesTheCurrentDirectory()

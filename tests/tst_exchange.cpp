@@ -1,10 +1,22 @@
 // Exchanging records with other programs: exporting the records in view to a CSV file and
 // importing the records of one.
+#include "data/CsvImport.h"
 #include "tests/Session.h"
 #include "ui/main/CsvExchange.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTableView>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -17,10 +29,17 @@ CsvExchange* exchange(const Session& s)
     return s.get<CsvExchange>("CsvExchange");
 }
 
+// Runs an exchange asked for, as the event loop does once the request's own event is over.
+void runAsked(const Session& s)
+{
+    QCoreApplication::sendPostedEvents(exchange(s), QEvent::MetaCall);
+}
+
 void exportTo(Session& s, const QString& path)
 {
     s.desktop.saveAnswers.enqueue(path);
     exchange(s)->exportRecords();
+    runAsked(s);
 }
 
 void importFrom(Session& s, const QString& path, bool agree = true)
@@ -28,6 +47,7 @@ void importFrom(Session& s, const QString& path, bool agree = true)
     s.desktop.fileAnswers.enqueue(path);
     s.desktop.confirmAnswers.enqueue(agree);
     exchange(s)->importRecords();
+    runAsked(s);
 }
 
 // Every value of the records in view, in order.
@@ -56,19 +76,136 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-// Presses Cancel on the progress window that shows `label`, once it is up.
-bool cancelWhenShown(const std::function<void()>& work, const QString& label)
+// Watches the progress windows that come up, and presses Cancel, as the user does, on the first
+// that shows `cancelOn` as soon as the event loop runs after it appeared.
+class ProgressWatch final : public QObject {
+public:
+    explicit ProgressWatch(QString cancelOn) : m_cancelOn(std::move(cancelOn))
+    {
+        qApp->installEventFilter(this);
+    }
+    QStringList shown; // the labels of the windows that came up, in order
+    std::function<void(const QString& label)> whenShown;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QProgressDialog*>(object);
+        if (!dialog || event->type() != QEvent::Show)
+            return false;
+        shown << dialog->labelText();
+        if (whenShown)
+            whenShown(dialog->labelText());
+        if (m_cancelOn.isEmpty() || dialog->labelText() != m_cancelOn)
+            return false;
+        m_cancelOn.clear();
+        QMetaObject::invokeMethod(
+            this,
+            [dialog = QPointer<QProgressDialog>(dialog)] {
+                if (dialog)
+                    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QString m_cancelOn;
+};
+
+// The grid's context menu on a row, opened as a right click on it opens it.
+QMenu* menuOnRow(const Session& s, int row)
 {
-    return answerWindow(
-        work,
-        [](QWidget* dialog) {
-            QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
-        },
-        [&]() -> QWidget* {
-            auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            return dialog && dialog->labelText() == label ? dialog : nullptr;
-        });
+    auto* grid = s.get<QTableView>("DBGrid1");
+    const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
+
+// Clicks an item of an open menu, then lets the event loop run what the item asked for. The menu
+// closes itself on the click and is deleted afterwards; deleted during its own click (by events
+// processed by the work the click started), its code would go on in freed memory.
+void chooseFromMenu(const Session& s, QMenu* menu, const char* item)
+{
+    QVERIFY(menu);
+    auto* action = menu->findChild<QAction*>(QString::fromLatin1(item));
+    QVERIFY(action);
+    QObject watch;
+    bool clicking = true;
+    bool deletedInClick = false;
+    QObject::connect(menu, &QObject::destroyed, &watch, [&] { deletedInClick = clicking; });
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    clicking = false;
+    QVERIFY2(!deletedInClick, "the menu was deleted while its click was being handled");
+    runAsked(s);
+}
+
+// Uses the view screen after long work: a click on the grid, keys there, the navigator, and one
+// more import through the menu.
+void goOnUsing(Session& s)
+{
+    auto* grid = s.get<QTableView>("DBGrid1");
+    const int rows = s.store().count();
+    QVERIFY(rows >= 3);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(1, 1)).center());
+    QCOMPARE(s.store().currentRow(), 1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(s.store().currentRow(), 2);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(s.store().currentRow(), rows - 1);
+    s.click("First");
+    QCOMPARE(s.store().currentRow(), 0);
+    s.click("Next");
+    QCOMPARE(s.store().currentRow(), 1);
+    QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), s.store().value(1, Field::File));
+
+    const QString more = s.workDir.filePath("more.csv");
+    writeBytes(more, Header + "Zeta,Rossi,,,/z/1\r\nZeta,Rossi,,,/z/2\r\n");
+    s.desktop.fileAnswers.enqueue(more);
+    s.desktop.confirmAnswers.enqueue(true);
+    const int total = s.store().totalCount();
+    chooseFromMenu(s, menuOnRow(s, 0), "ImportAction");
+    QCOMPARE(s.desktop.takeBoxes().size(), 1); // the question
+    QCOMPARE(s.store().totalCount(), total + 2);
+    QCOMPARE(filesIn(s.db()).mid(total), QStringList({"/z/1", "/z/2"}));
+    QVERIFY(readBytes("ctg").contains("\r\nZeta\r\n"));
+}
+
+// Opens a pipe for writing after a while, should the test still run then: a reader that opened
+// it, waiting for a writer, then reads an empty file and fails the test instead of hanging it.
+class PipeRescue final {
+public:
+    explicit PipeRescue(const QString& path)
+        : m_thread([this, name = QFile::encodeName(path)] {
+              std::unique_lock lock(m_mutex);
+              if (m_over.wait_for(lock, std::chrono::seconds(30), [this] { return m_done; }))
+                  return;
+              if (const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                  ::close(fd);
+          })
+    {
+    }
+    ~PipeRescue()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_over.notify_one();
+        m_thread.join();
+    }
+    PipeRescue(const PipeRescue&) = delete;
+    PipeRescue& operator=(const PipeRescue&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_over;
+    bool m_done = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -134,7 +271,9 @@ private slots:
         exportTo(from, csv);
         const QList<Record> exported = inView(from.store());
 
-        Session into("", "");
+        // lists that hold the names as they are written (a new name would be capitalised)
+        Session into("Città\r\ncittà\r\nLavoro\r\nMusica\r\n",
+                     "Bianchi\r\nRossi\r\nVerdi\r\nx\r\nÑandú Åsa\r\n");
         into.start();
         importFrom(into, csv);
 
@@ -153,21 +292,29 @@ private slots:
         s.start();
         const QString csv = s.workDir.filePath("in.csv");
         // a byte-order mark, columns in another order and case, one missing, LF line ends,
-        // blank lines, blanks at the ends, a subject past its width
-        writeBytes(csv, "\xEF\xBB\xBF"
-                        "file, CATEGORIA ,destinatario,oggetto\n"
-                        "/new/a.txt  ,Musica ,Rossi,  " +
-                            QByteArray(60, 'x') + "\n\n" + "\"/new/b.txt\",Lavoro,Rossi,\n\n");
+        // blank lines, blanks at the ends, a subject past its width, values that begin with
+        // U+FEFF (dropped, as from a name of a list)
+        const QByteArray bom = "\xEF\xBB\xBF";
+        writeBytes(csv, bom +
+                            "file, CATEGORIA ,destinatario,oggetto\n"
+                            "/new/a.txt  ,Musica ,Rossi,  " +
+                            QByteArray(60, 'x') + "\n\n" + "\"/new/b.txt\",Lavoro,Rossi,\n\n" +
+                            bom + "/new/c.txt,\"" + bom + "Zoo\"," + bom + bom + "Verdi," + bom +
+                            "\xE2\x80\x8B" + QByteArray(49, 'y') + "\n");
 
         importFrom(s, csv);
 
         QCOMPARE(
             readCatalogue(s.db()),
-            QList<Record>({record("Lavoro", "Rossi", "", "", "/old"),
-                           record("Musica", "Rossi", "  " + QString(48, u'x'), "", "/new/a.txt"),
-                           record("Lavoro", "Rossi", "", "", "/new/b.txt")}));
-        QCOMPARE(categoriesOf(s.store()), QStringList({"Lavoro", "Lavoro", "Musica"}));
+            QList<Record>(
+                {record("Lavoro", "Rossi", "", "", "/old"),
+                 record("Musica", "Rossi", "  " + QString(48, u'x'), "", "/new/a.txt"),
+                 record("Lavoro", "Rossi", "", "", "/new/b.txt"),
+                 record("Zoo", "Verdi", QChar(0x200B) + QString(49, u'y'), "", "/new/c.txt")}));
+        QCOMPARE(categoriesOf(s.store()), QStringList({"Lavoro", "Lavoro", "Musica", "Zoo"}));
         QCOMPARE(s.store().value(1, Field::File), "/new/b.txt"); // after the older Lavoro
+        QCOMPARE(readBytes("ctg"), "Lavoro\r\nMusica\r\nZoo\r\n");
+        QCOMPARE(readBytes("dst"), "Rossi\r\nVerdi\r\n");
     }
 
     void aMalformedFileIsRefusedWholeWithItsLineAndReason_data()
@@ -208,6 +355,8 @@ private slots:
             << 6 << "the category is empty";
         QTest::newRow("addressee of blanks") << head + "A,   ,,/f\r\n"
                                              << 2 << "the addressee is empty";
+        QTest::newRow("a category of U+FEFF alone") << head + good + "\xEF\xBB\xBF,B,,/f\r\n"
+                                                    << 3 << "the category is empty";
         QTest::newRow("no file") << head + good + good + "A,B,note,\r\n"
                                  << 4 << "the file is empty";
         QTest::newRow("no file column")
@@ -303,29 +452,43 @@ private slots:
         QCOMPARE(s.store().totalCount(), 2);
     }
 
+    // A name the list holds in another case takes the list's spelling; a new one is capitalised
+    // as a typed one is, in the list and in the record alike.
     void newNamesAreOfferedForTheLists_data()
     {
+        QTest::addColumn<bool>("english");
         QTest::addColumn<bool>("agree");
+        QTest::addColumn<QString>("question");
         QTest::addColumn<QByteArray>("ctg");
         QTest::addColumn<QByteArray>("dst");
         QTest::addColumn<int>("records");
-        QTest::newRow("yes") << true << QByteArray("Arte\r\nLavoro\r\nMusica\r\nmusica\r\nZoo\r\n")
-                             << QByteArray("Rossi\r\nverdi\r\n") << 5;
-        QTest::newRow("no") << false << QByteArray("Lavoro\r\nMusica\r\n")
-                            << QByteArray("Rossi\r\n") << 1;
+        QTest::newRow("yes, in English")
+            << true << true
+            << "Records to add to the catalogue from \"%1\": 4.\nNames not yet in the lists, to "
+               "add to them: 2 categories, 1 addressee.\nAdd them?"
+            << QByteArray("Arte Nuova\r\nLavoro\r\nMusica\r\nZoo\r\n")
+            << QByteArray("Rossi\r\nVerdi\r\n") << 5;
+        QTest::newRow("no, in Italian")
+            << false << false
+            << "Record da aggiungere al catalogo da \"%1\": 4.\nNomi non ancora negli elenchi, da "
+               "aggiungere: 2 categorie, 1 destinatario.\nAggiungerli?"
+            << QByteArray("Lavoro\r\nMusica\r\n") << QByteArray("Rossi\r\n") << 1;
     }
     void newNamesAreOfferedForTheLists()
     {
+        QFETCH(bool, english);
         QFETCH(bool, agree);
+        QFETCH(QString, question);
         QFETCH(QByteArray, ctg);
         QFETCH(QByteArray, dst);
         QFETCH(int, records);
         Session s; // lists: Lavoro, Musica; Rossi
         writeCatalogue(s.db(), {record("Lavoro", "Rossi", "", "", "/old")});
         s.start();
-        s.switchToEnglish();
+        if (english)
+            s.switchToEnglish();
         const QString csv = s.workDir.filePath("in.csv");
-        writeBytes(csv, Header + "Zoo,Rossi,,,/a\r\nmusica,verdi,,,/b\r\nArte,Rossi,,,/c\r\n"
+        writeBytes(csv, Header + "Zoo,Rossi,,,/a\r\nmusica,verdi,,,/b\r\narte nuova,ROSSI,,,/c\r\n"
                                  "Zoo,verdi,,,/d\r\n");
 
         importFrom(s, csv, agree);
@@ -333,15 +496,38 @@ private slots:
         const QList<FakeDesktop::Box> boxes = s.desktop.takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, FakeDesktop::Kind::Question);
-        QCOMPARE(boxes[0].text, "Records to add to the catalogue from \"" + csv +
-                                    "\": 4.\nNames not yet in the lists, to add to them: 3 "
-                                    "categories, 1 addressees.\nAdd them?");
+        QCOMPARE(boxes[0].text, question.arg(csv));
         QCOMPARE(readBytes("ctg"), ctg);
         QCOMPARE(readBytes("dst"), dst);
         QCOMPARE(s.store().totalCount(), records);
-        QCOMPARE(readCatalogue(s.db()).size(), records);
+        const QList<Record> stored = readCatalogue(s.db());
+        QCOMPARE(stored.size(), records);
+        if (agree) {
+            QStringList names;
+            for (const Record& r : stored.sliced(1))
+                names << r[0] + "/" + r[1];
+            QCOMPARE(names,
+                     QStringList({"Zoo/Rossi", "Musica/Verdi", "Arte Nuova/Rossi", "Zoo/Verdi"}));
+        }
         // the insert screen offers them
         QCOMPARE(s.get<QComboBox>("DBComboBox1")->count(), ctg.count("\r\n"));
+    }
+
+    void theCsvDialogsOfferCsvFilesAndNeverWriteOverTheFileImported()
+    {
+        Session s;
+        s.start();
+        const QString csv = s.workDir.filePath("in.csv");
+        writeBytes(csv, Header + "Lavoro,Rossi,,,/a\r\n");
+        importFrom(s, csv);
+        s.desktop.takeBoxes();
+        const QString target = s.workDir.filePath("out.csv");
+        exportTo(s, target);
+        importFrom(s, csv, false);
+        QCOMPARE(s.desktop.dialogStarts, QStringList({s.exeDir.filePath("Fascicolario.csv"),
+                                                      s.exeDir.filePath("Fascicolario.csv"), csv}));
+        const QString csvFiles = "File CSV (*.csv);;Tutti i file (*)";
+        QCOMPARE(s.desktop.dialogFilters, QStringList({csvFiles, csvFiles, csvFiles}));
     }
 
     void theTextsFollowTheLanguage_data()
@@ -430,24 +616,32 @@ private slots:
         QCOMPARE(s.store().totalCount(), 4);
     }
 
-    void cancellingLongWorkLeavesEverythingAsItWas_data()
+    // Long work shows its progress in a real window over the real one, started from the grid's
+    // menu; Cancel there, in each phase, leaves everything as it was. Either way the program then
+    // goes on working: the grid, its keys, the navigator, and another import.
+    void longWorkThroughTheWindowLeavesTheProgramWorking_data()
     {
         QTest::addColumn<bool>("exporting");
         QTest::addColumn<bool>("english");
-        QTest::addColumn<QString>("label");
-        QTest::newRow("export") << true << true << "Exporting records...";
-        QTest::newRow("export, it") << true << false << "Esportazione dei record...";
-        QTest::newRow("import, reading") << false << true << "Reading the file...";
-        QTest::newRow("import, reading, it") << false << false << "Lettura del file...";
-        QTest::newRow("import, storing") << false << true << "Adding the records...";
-        QTest::newRow("import, storing, it") << false << false << "Aggiunta dei record...";
+        QTest::addColumn<QString>("cancelOn"); // the window whose Cancel is pressed; none: no one
+        QTest::newRow("export, cancelled") << true << true << "Exporting records...";
+        QTest::newRow("export, cancelled, it") << true << false << "Esportazione dei record...";
+        QTest::newRow("export, to the end") << true << false << "";
+        QTest::newRow("import, cancelled while reading") << false << true << "Reading the file...";
+        QTest::newRow("import, cancelled while reading, it")
+            << false << false << "Lettura del file...";
+        QTest::newRow("import, cancelled while storing")
+            << false << true << "Adding the records...";
+        QTest::newRow("import, cancelled while storing, it")
+            << false << false << "Aggiunta dei record...";
+        QTest::newRow("import, to the end") << false << true << "";
     }
-    void cancellingLongWorkLeavesEverythingAsItWas()
+    void longWorkThroughTheWindowLeavesTheProgramWorking()
     {
         QFETCH(bool, exporting);
         QFETCH(bool, english);
-        QFETCH(QString, label);
-        const int Records = exporting ? 100000 : 300000; // long enough to be cancelled
+        QFETCH(QString, cancelOn);
+        constexpr int Records = 100000;
         Session s;
         if (exporting)
             runSql(s.db(),
@@ -458,33 +652,142 @@ private slots:
                            "printf('%.500c', 'n'), '/f/' || i FROM n")
                        .arg(Records));
         else
-            writeCatalogue(s.db(), {record("Lavoro", "Rossi", "", "", "/old")});
+            writeCatalogue(s.db(), {record("Lavoro", "Rossi", "", "", "/old/1"),
+                                    record("Musica", "Rossi", "", "", "/old/2"),
+                                    record("Musica", "Rossi", "", "", "/old/3")});
         s.start();
         if (english)
             s.switchToEnglish();
+        s.openViewScreen();
         exchange(s)->setProgressDelay(0);
         const QString csv = s.workDir.filePath("records.csv");
-        QByteArray bytes = Header;
-        if (!exporting) {
-            for (int i = 0; i < Records; ++i)
-                bytes += "Nuova" + QByteArray::number(i % 50) + ",Nuovo,x,\"a note\",/f/" +
-                         QByteArray::number(i) + "\r\n";
-        }
+        QByteArray bytes = exporting ? QByteArray("what was there") : Header;
+        for (int i = 0; i < Records && !exporting; ++i)
+            bytes += "Nuova" + QByteArray::number(i % 50) + ",Nuovo,x,\"a note\",/f/" +
+                     QByteArray::number(i) + "\r\n";
         writeBytes(csv, bytes);
         const Snapshot before = Snapshot::of(s);
         const QStringList files = entriesIn(s.workDir.path());
+        ProgressWatch watch(cancelOn);
+        const QString storing = english ? "Adding the records..." : "Aggiunta dei record...";
+        QByteArrayList listsWhileStoring;
+        watch.whenShown = [&](const QString& label) {
+            if (label == storing)
+                listsWhileStoring = {readBytes("ctg"), readBytes("dst")};
+        };
+        if (exporting) {
+            s.desktop.saveAnswers.enqueue(csv);
+        } else {
+            s.desktop.fileAnswers.enqueue(csv);
+            s.desktop.confirmAnswers.enqueue(true);
+        }
 
-        QVERIFY(cancelWhenShown(
-            exporting ? std::function<void()>([&] { exportTo(s, csv); })
-                      : [&] { importFrom(s, csv); },
-            label));
+        chooseFromMenu(s, menuOnRow(s, 0), exporting ? "ExportAction" : "ImportAction");
 
-        QCOMPARE(s.desktop.takeBoxes().size(),
-                 label.contains("Add") || label.contains("Aggiunta") ? 1 : 0);
-        QCOMPARE(readBytes(csv), bytes);
-        QCOMPARE(entriesIn(s.workDir.path()), files);
+        const QString last = exporting ? (english ? "Exporting records..."
+                                                  : "Esportazione dei "
+                                                    "record...")
+                                       : storing;
+        QVERIFY2(watch.shown.contains(cancelOn.isEmpty() ? last : cancelOn),
+                 qPrintable(watch.shown.join(", ")));
+        QCOMPARE(s.desktop.takeBoxes().size(), exporting || !watch.shown.contains(storing) ? 0 : 1);
+        if (!exporting && watch.shown.contains(storing)) // the names wait for the records
+            QCOMPARE(listsWhileStoring, QByteArrayList({before.categories, before.addressees}));
+        if (!cancelOn.isEmpty()) {
+            QCOMPARE(readBytes(csv), bytes);
+            QCOMPARE(entriesIn(s.workDir.path()), files);
+            QVERIFY(Snapshot::of(s) == before);
+        } else if (exporting) {
+            const QByteArray written = readBytes(csv);
+            QCOMPARE(written.count("\r\n"), Records + 1);
+            QVERIFY(
+                written.startsWith(Header + "C0,Rossi,x," + QByteArray(500, 'n') + ",/f/50\r\n"));
+        } else {
+            QCOMPARE(readCatalogue(s.db()).size(), Records + 3);
+            QCOMPARE(readBytes("dst"), "Nuovo\r\nRossi\r\n");
+            QCOMPARE(readBytes("ctg").count("\r\n"), 2 + 50);
+        }
+        goOnUsing(s);
+    }
+
+    void aFileThatIsNotAnOrdinaryOneIsRefusedUnread_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        const QString notAFile = "it is not an ordinary file but a pipe, a device or a socket";
+        QTest::newRow("a pipe no program writes to") << "pipe" << notAFile;
+        QTest::newRow("a device that never ends") << "/dev/zero" << notAFile;
+        QTest::newRow("a link to it") << "link" << notAFile;
+        QTest::newRow("a folder") << "folder"
+                                  << "it is a folder";
+        QTest::newRow("a file of 5 GB, sparse")
+            << "sparse"
+            << "it is 5120 MB, more than the 2048 MB the program can read into memory";
+        QTest::newRow("a file just over the limit")
+            << "over"
+            << "it is 2049 MB, more than the 2048 MB the program can read into memory";
+    }
+    void aFileThatIsNotAnOrdinaryOneIsRefusedUnread()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        Session s;
+        writeCatalogue(s.db(), {record("Lavoro", "Rossi", "", "", "/old")});
+        s.start();
+        s.switchToEnglish();
+        QString path = s.workDir.filePath("in.csv");
+        std::optional<PipeRescue> rescue;
+        if (kind == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            rescue.emplace(path);
+        } else if (kind == "link") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == "sparse" || kind == "over") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(kind == "sparse" ? qint64(5) << 30 : CsvImport::MaxFileBytes + 1));
+        } else {
+            path = kind;
+        }
+        const Snapshot before = Snapshot::of(s);
+
+        importFrom(s, path);
+
+        expectAppError(
+            s, QString("Cannot import file \"%1\": %2. No record was added.").arg(path, reason));
         QVERIFY(Snapshot::of(s) == before);
-        QCOMPARE(s.get<QComboBox>("DBComboBox1")->count(), 2);
+    }
+
+    // The names join the lists once the records are stored: a list that cannot be written then
+    // is reported by its file, the records stay, and the other list still gets its names.
+    void aListThatCannotBeWrittenAfterTheRecordsLeavesThemStored()
+    {
+        Session s("Lavoro\r\n", "Rossi\r\n");
+        writeCatalogue(s.db(), {record("Lavoro", "Rossi", "", "", "/old")});
+        s.start();
+        s.switchToEnglish();
+        const QString csv = s.workDir.filePath("in.csv");
+        writeBytes(csv, Header + "Zoo,Verdi,,,/a\r\nLavoro,Bianchi,,,/b\r\n");
+        // another program puts a folder in the category list's place while the question is up
+        s.desktop.whileShown = [&] {
+            if (QFileInfo("ctg").isFile())
+                QVERIFY(QFile::remove("ctg") && QDir().mkdir("ctg"));
+        };
+
+        importFrom(s, csv);
+
+        QCOMPARE(s.desktop.boxes.takeFirst().kind, FakeDesktop::Kind::Question);
+        const FakeDesktop::Box box = expectAppError(
+            s,
+            "The records were added to the catalogue, but not all of their new names to the "
+            "lists. ",
+            TextIs::Start);
+        QVERIFY2(box.text.contains('"' + s.workDir.filePath("ctg") + '"'), qPrintable(box.text));
+        QCOMPARE(filesIn(s.db()), QStringList({"/old", "/a", "/b"}));
+        QCOMPARE(s.store().totalCount(), 3);
+        QCOMPARE(readBytes("dst"), "Bianchi\r\nRossi\r\nVerdi\r\n");
     }
 };
 

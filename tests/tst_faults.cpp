@@ -226,17 +226,24 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("said"); // before the reason
+        const QString refused = "box: ";
         QTest::newRow("Save") << "store"
-                              << "Fascicolario.db";
+                              << "Fascicolario.db" << refused;
         QTest::newRow("Delete") << "delete"
-                                << "Fascicolario.db";
-        QTest::newRow("language switch") << "english"
-                                         << "lng.cds";
+                                << "Fascicolario.db" << refused;
+        // the language switches for the run all the same, and says so in the new language
+        QTest::newRow("language switch")
+            << "english"
+            << "lng.cds"
+            << "box: The program is in English until it is closed, but the choice cannot be "
+               "remembered. ";
     }
     void aChangeAReadOnlyMediumRefusesIsReportedAndKept()
     {
         QFETCH(QString, what);
         QFETCH(QString, file);
+        QFETCH(QString, said);
         QTemporaryDir dir;
         lists(dir.path());
         const QString db = dir.filePath("Fascicolario.db");
@@ -254,9 +261,10 @@ private slots:
         program.waitForFinished();
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        const QString expected = "box: Cannot write file \"" + dir.filePath(file) +
+        const QString expected = said + "Cannot write file \"" + dir.filePath(file) +
                                  "\". The folder is read-only: it can be read but not changed.";
         QCOMPARE(out.filter("box:"), QStringList{expected});
+        QVERIFY(out.contains(what == "english" ? "language: English" : "language: Italian"));
         if (what == "store") // the typed record stays on the screen, to try again
             QVERIFY(out.contains("shown: Lavoro|Rossi|Lettera|" + dir.filePath("letter.txt")));
         QCOMPARE(readBytes(db), dbBefore);

@@ -2,17 +2,13 @@
 #include "tests/Session.h"
 #include "tests/ViewFixture.h"
 #include "ui/main/FileMarks.h"
-#include "ui/main/ViewScreen.h"
 
 #include <QFile>
 #include <QFont>
-#include <QMutex>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTableView>
-#include <memory>
 
 using namespace TestSupport;
 using namespace ViewFixture;
@@ -21,7 +17,9 @@ namespace {
 
 constexpr int FileColumn = 4;
 
-// How the File cell of a row of the grid looks, as the grid is told.
+// How the File cell of a row of the grid looks, as the grid is told. Asked for only once what
+// is known of the row's file says it may be marked: asking for a cell's look checks its file, and
+// the test would then start the checks it is to see the grid start.
 struct Look {
     bool italic = false;
     QVariant foreground;
@@ -32,14 +30,12 @@ struct Look {
 
 Look lookOf(const Session& s, int row)
 {
+    const bool named = !marksOf(s).absolutePath(s.store().utf8Value(row, Field::File)).isEmpty();
+    if (named && fileStateOf(s, row) == FileProbe::State::Unknown)
+        return {};
     const QModelIndex cell = s.get<QTableView>("DBGrid1")->model()->index(row, FileColumn);
     return {cell.data(Qt::FontRole).value<QFont>().italic(), cell.data(Qt::ForegroundRole),
             cell.data(Qt::ToolTipRole).toString()};
-}
-
-FileMarks& marksOf(const Session& s)
-{
-    return s.get<ViewScreen>("GroupBox1")->fileMarks();
 }
 
 void makeFile(const QString& path)
@@ -48,44 +44,10 @@ void makeFile(const QString& path)
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
 }
 
-// A check that counts the paths it is asked about and, for a path holding "unreachable",
-// does not return until it is let go, as a stat on a lost network share does.
-struct CountingCheck {
-    struct State {
-        QMutex mutex;
-        QStringList asked;
-        QSemaphore release;
-    };
-    std::shared_ptr<State> state = std::make_shared<State>();
-
-    FileProbe::Check check() const
-    {
-        return [state = state](const QByteArray& path) {
-            {
-                QMutexLocker lock(&state->mutex);
-                state->asked << QString::fromUtf8(path);
-            }
-            if (path.contains("unreachable"))
-                state->release.acquire();
-            return FileProbe::existsOnDisk(path);
-        };
-    }
-    QStringList asked() const
-    {
-        QMutexLocker lock(&state->mutex);
-        return state->asked;
-    }
-    void letGo() const { state->release.release(1000); }
-};
-
-// A session whose probe checks with `check`, on the view screen over `records`.
-void openViewChecking(Session& s, const QList<Record>& records, const CountingCheck& check)
+// How many times each path on the drive was looked up.
+int lookupsOf(const HungDrive& drive, const QString& pathOnDrive)
 {
-    writeCatalogue(s.db(), records);
-    s.start();
-    marksOf(s).probe().setCheck(check.check());
-    s.switchToEnglish();
-    s.openViewScreen();
+    return int(drive.lookups().count(pathOnDrive));
 }
 
 } // namespace
@@ -151,11 +113,11 @@ private slots:
         QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
         QList<FileProbe::State> knownAtChange;
         connect(model, &QAbstractItemModel::dataChanged, &changes,
-                [&] { knownAtChange << marksOf(s).fileState(0); });
+                [&] { knownAtChange << fileStateOf(s, 0); });
         s.openViewScreen();
         QTRY_VERIFY(lookOf(s, 1).marked());
         if (!file.isEmpty()) {
-            QTRY_VERIFY(marksOf(s).fileState(0) != FileProbe::State::Unknown);
+            QTRY_VERIFY(fileStateOf(s, 0) != FileProbe::State::Unknown);
             bool told = false;
             for (int i = 0; i < changes.size(); ++i) {
                 const auto from = changes[i][0].value<QModelIndex>();
@@ -208,7 +170,7 @@ private slots:
         Session s;
         openView(s, true, {record("A", "", "", "", path), record("B", "", "", "", "/no/such")});
         QTRY_VERIFY(lookOf(s, 1).marked());
-        QTRY_VERIFY(marksOf(s).fileState(0) != FileProbe::State::Unknown);
+        QTRY_VERIFY(fileStateOf(s, 0) != FileProbe::State::Unknown);
         QCOMPARE(lookOf(s, 0).marked(), !thereAtFirst);
 
         if (thereAtFirst)
@@ -217,67 +179,73 @@ private slots:
             makeFile(path);
         s.backToMainPanel();
         s.openViewScreen();
-        QTRY_VERIFY(lookOf(s, 1).marked());
-        QTRY_COMPARE(lookOf(s, 0).marked(), thereAtFirst);
+        QTRY_VERIFY(fileStateOf(s, 0) != FileProbe::State::Unknown);
+        QCOMPARE(lookOf(s, 0).marked(), thereAtFirst);
     }
 
     void aCheckThatNeverReturnsHoldsUpNothing()
     {
-        CountingCheck check;
-        auto letGo = qScopeGuard([&] { check.letGo(); });
+        HungDrive drive;
+        if (!drive.mounted())
+            QSKIP(qPrintable(drive.error()));
         Session s;
-        // more hung paths on screen than the probe has workers to begin with
-        QList<Record> records;
-        for (char c = 'a'; c <= 'f'; ++c)
+        // files on another drive, then more hung paths on screen than the probe has threads
+        QList<Record> records{record("A", "", "", "", "/no/such/g.pdf"),
+                              record("B", "", "", "", "/no/such/h.pdf")};
+        for (char c = 'c'; c <= 'h'; ++c)
             records << record(QString(QChar(c)).toUpper(), "", "", "",
-                              QStringLiteral("/mnt/unreachable/%1.pdf").arg(c));
-        records << record("G", "", "", "", "/no/such/g.pdf")
-                << record("H", "", "", "", "/no/such/h.pdf");
-        openViewChecking(s, records, check);
+                              drive.hung(QStringLiteral("%1.pdf").arg(c)));
+        openView(s, true, records);
 
         // the other rows get their marks, the hung ones none
-        QTRY_VERIFY_WITH_TIMEOUT(lookOf(s, 6).marked() && lookOf(s, 7).marked(), 10000);
-        for (int row = 0; row < 6; ++row) {
+        QTRY_VERIFY_WITH_TIMEOUT(lookOf(s, 0).marked() && lookOf(s, 1).marked(), 10000);
+        for (int row = 2; row < 8; ++row) {
             QVERIFY(!lookOf(s, row).marked());
-            QCOMPARE(marksOf(s).fileState(row), FileProbe::State::Unknown);
+            QCOMPARE(fileStateOf(s, row), FileProbe::State::Unknown);
         }
         // the window goes on taking keys and clicks
         QTest::keyClicks(s.get<QLineEdit>("FindBox"), "h.pdf");
-        QTRY_COMPARE(shownCategories(s), QStringList{"H"});
-        QTRY_VERIFY(lookOf(s, 0).marked());
+        QTRY_COMPARE(shownCategories(s), (QStringList{"B", "H"}));
+        QVERIFY(lookOf(s, 0).marked());
         s.click("Button1");
         QTest::keyClick(s.get<QLineEdit>("FindBox"), Qt::Key_Escape);
         QTRY_COMPARE(shownCategories(s).size(), 8);
-        // opening the screen again does not send a second check after a hung one
+        // opening the screen again sends no second check after a hung one
         s.backToMainPanel();
         s.openViewScreen();
-        QTRY_VERIFY_WITH_TIMEOUT(lookOf(s, 6).marked() && lookOf(s, 7).marked(), 10000);
-        QCOMPARE(check.asked().count("/mnt/unreachable/a.pdf"), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(lookOf(s, 0).marked() && lookOf(s, 1).marked(), 10000);
+        QCOMPARE(lookupsOf(drive, "/hang"), 1);
         // and the window closes without waiting for it
         QVERIFY(s.stop());
     }
 
     void onlyTheRowsShownAreChecked()
     {
-        CountingCheck check;
+        HungDrive drive;
+        if (!drive.mounted())
+            QSKIP(qPrintable(drive.error()));
         Session s;
         writeCatalogue(s.db(), {});
-        runSql(s.db(),
-               "INSERT INTO records WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
-               "FROM n WHERE i < 2999) SELECT printf('C%04d', i), NULL, NULL, NULL, "
-               "printf('/no/such/file%d.pdf', i) FROM n");
+        runSql(s.db(), QStringLiteral("INSERT INTO records WITH RECURSIVE n(i) AS (SELECT 0 UNION "
+                                      "ALL SELECT i + 1 FROM n WHERE i < 2999) SELECT "
+                                      "printf('C%04d', i), NULL, NULL, NULL, "
+                                      "printf('%1/file%d.pdf', i) FROM n")
+                           .arg(drive.path() + "/gone"));
         s.start();
-        marksOf(s).probe().setCheck(check.check());
         s.openViewScreen();
         auto* grid = s.get<QTableView>("DBGrid1");
         const int screenful = grid->viewport()->height() / grid->rowHeight(0) + 1;
+        const auto asked = [&] {
+            const QStringList paths = drive.lookups().filter("/gone/file");
+            return QSet<QString>(paths.begin(), paths.end());
+        };
 
         QTRY_VERIFY(lookOf(s, 0).marked() && lookOf(s, screenful - 2).marked());
-        QVERIFY2(check.asked().size() <= 2 * screenful, qPrintable(check.asked().join(' ')));
+        QVERIFY2(asked().size() <= 2 * screenful, qPrintable(asked().values().join(' ')));
         s.click("Last");
         QTRY_VERIFY(lookOf(s, 2999).marked());
-        QVERIFY2(check.asked().size() <= 4 * screenful, qPrintable(check.asked().join(' ')));
-        QVERIFY(!check.asked().contains("/no/such/file1500.pdf"));
+        QVERIFY2(asked().size() <= 4 * screenful, qPrintable(asked().values().join(' ')));
+        QVERIFY(!asked().contains("/gone/file1500.pdf"));
     }
 };
 

@@ -4,8 +4,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
+#include <QReadWriteLock>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <functional>
 
 using namespace TestSupport;
 
@@ -87,6 +90,30 @@ private:
         for (int i = 0; i < store.count(); ++i)
             rows << store.value(i, Field::Categoria) + '|' + store.value(i, Field::Oggetto);
         return rows;
+    }
+
+    // `count` records of one category and addressee, each with its number as its subject and
+    // the note `noteOf` gives it: in view in the order of their numbers.
+    static void numbered(RecordStore& store, int count,
+                         const std::function<QByteArray(int)>& noteOf)
+    {
+        std::vector<QByteArray> subjects;
+        std::vector<QByteArray> notes;
+        for (int i = 0; i < count; ++i) {
+            subjects.push_back(QByteArray::number(i));
+            notes.push_back(noteOf(i));
+        }
+        std::vector<RecordStore::Utf8Record> records;
+        for (int i = 0; i < count; ++i)
+            records.push_back({"Archivio", "Rossi", subjects[size_t(i)], notes[size_t(i)], {}});
+        QVERIFY(store.addRecords(records));
+    }
+    static QList<int> numbersInView(const RecordStore& store)
+    {
+        QList<int> numbers;
+        for (int i = 0; i < store.count(); ++i)
+            numbers << store.value(i, Field::Oggetto).toInt();
+        return numbers;
     }
 
 private slots:
@@ -189,6 +216,84 @@ private slots:
         QCOMPARE(subjects(store), QStringList{"Perché no"});
         find(store, "r");
         QCOMPARE(subjects(store).size(), 5);
+    }
+
+    // The searches wait at the probe's gate until every text is typed: each older one stops as
+    // soon as it looks at its rows, and only the newest searches the whole catalogue.
+    void anOlderSearchStopsOnceANewerTextIsTyped()
+    {
+        constexpr int Records = 40000; // many times the rows searched between looks at a cancel
+        const QStringList texts{"1", "12", "123", "7"};
+        RecordStore::FindProbe probe;
+        {
+            RecordStore store;
+            numbered(store, Records, [](int) { return QByteArray(); });
+            store.setFindProbe(&probe);
+            QSignalSpy finished(&store, &RecordStore::findFinished);
+            QWriteLocker hold(&probe.gate);
+            for (const QString& text : texts)
+                store.setFindText(text);
+            hold.unlock();
+            QTRY_VERIFY(!store.findRunning());
+            QCOMPARE(finished.count(), 1);
+            QList<int> sevens;
+            for (int i = 0; i < Records; ++i)
+                if (QString::number(i).contains(u'7'))
+                    sevens << i;
+            QCOMPARE(numbersInView(store), sevens);
+        } // gone once every search it began has ended
+        QCOMPARE(probe.parts.load(), texts.size());
+        const size_t searched = probe.rowsSearched;
+        QVERIFY(searched >= size_t(Records));
+        QVERIFY2(
+            searched - Records < Records / 2,
+            qPrintable(QString("the older searches searched %1 rows").arg(searched - Records)));
+    }
+
+    // Split into two parts (the size of a part lowered so that a small catalogue is split), a
+    // search finds what one part finds: the records found on each side of the boundary and at
+    // it, among all records or among those an earlier text found.
+    void aSplitSearchFindsWhatOneSearchFinds_data()
+    {
+        QTest::addColumn<QString>("wider"); // searched first, when not empty
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("partRows");
+        QTest::addColumn<QList<int>>("found");
+        // 1000 records; "hit" in these, "wide" in those from 200 up
+        QTest::newRow("all records, boundary at 500")
+            << QString() << "hit" << 500
+            << QList<int>{0, 1, 250, 498, 499, 500, 501, 599, 600, 601, 750, 998, 999};
+        QTest::newRow("800 found, boundary at the 400th (600)")
+            << "wide"
+            << "wide hit" << 400
+            << QList<int>{250, 498, 499, 500, 501, 599, 600, 601, 750, 998, 999};
+    }
+    void aSplitSearchFindsWhatOneSearchFinds()
+    {
+        QFETCH(QString, wider);
+        QFETCH(QString, text);
+        QFETCH(int, partRows);
+        QFETCH(QList<int>, found);
+        if (QThread::idealThreadCount() < 2)
+            QSKIP("one processor: a search is never split");
+        const QList<int> hits{0, 1, 250, 498, 499, 500, 501, 599, 600, 601, 750, 998, 999};
+        RecordStore::FindProbe probe;
+        RecordStore store;
+        numbered(store, 1000, [&](int i) {
+            return QByteArray(i >= 200 ? "wide " : "") + (hits.contains(i) ? "hit" : "miss");
+        });
+        store.setFindProbe(&probe);
+        for (size_t size : {size_t(partRows), RecordStore::FindPartRows}) {
+            // the wider text in one part: only the search among its result is split
+            store.setFindPartRows(RecordStore::FindPartRows);
+            find(store, {});
+            find(store, wider);
+            store.setFindPartRows(size);
+            probe.parts = 0;
+            find(store, text);
+            QCOMPARE(numbersInView(store), found);
+            QCOMPARE(probe.parts.load(), size == RecordStore::FindPartRows ? 1 : 2);
+        }
     }
 
     void findAndFilterSwitchEachOtherOff()

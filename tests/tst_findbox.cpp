@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QReadWriteLock>
 #include <QTableView>
 
 using namespace TestSupport;
@@ -175,7 +176,7 @@ private slots:
         QCOMPARE(shown(s).size(), catalogue.size());
     }
 
-    void aDeleteWhileFindingKeepsTheResultRight()
+    void aDeleteOfAFoundRecordLeavesTheOthers()
     {
         Session s;
         QLineEdit* box = openView(s);
@@ -185,6 +186,41 @@ private slots:
         QCOMPARE(shown(s, Field::Oggetto), QStringList{"concerto"});
         QCOMPARE(readCatalogue(s.db()).size(), catalogue.size() - 1);
         QCOMPARE(s.get<QLineEdit>("DBEdit4")->text(), QString("concerto"));
+    }
+
+    // The search of the newly typed text is held until the record current in the older result
+    // is deleted: the result it then shows accounts for the delete.
+    void aDeleteWhileASearchRunsIsInItsResult_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("subjects");
+        QTest::newRow("the deleted record was found") << "work" << QStringList{"contratto"};
+        QTest::newRow("found after the deleted one") << "spiaggia" << QStringList{"spiaggia"};
+    }
+    void aDeleteWhileASearchRunsIsInItsResult()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, subjects);
+        RecordStore::FindProbe probe; // outlives the session's store
+        Session s;
+        QLineEdit* box = openView(s);
+        s.store().setFindProbe(&probe);
+        type(s, box, "mario");
+        QCOMPARE(shown(s, Field::Oggetto), (QStringList{"ferie", "concerto"}));
+        QCOMPARE(s.get<QLineEdit>("DBEdit4")->text(), QString("ferie"));
+        QWriteLocker hold(&probe.gate); // let go at the latest before the session ends
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QVERIFY(s.store().findRunning());
+        s.click("Delete");
+        QCOMPARE(shown(s, Field::Oggetto), QStringList{"concerto"}); // the older result
+        QVERIFY(s.store().findRunning());
+        hold.unlock();
+        s.store().waitForFind();
+        QCoreApplication::processEvents();
+        QCOMPARE(shown(s, Field::Oggetto), subjects);
+        QCOMPARE(s.get<QLineEdit>("DBEdit4")->text(), subjects.first());
+        QCOMPARE(readCatalogue(s.db()).size(), catalogue.size() - 1);
     }
 };
 

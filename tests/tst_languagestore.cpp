@@ -212,14 +212,14 @@ private slots:
         QCOMPARE(entriesIn(dir.path()), QStringList{"lng.cds"});
     }
 
-    void aSwitchTheFileRefusesChangesNothing_data()
+    void aSwitchTheFileRefusesHoldsForTheRunOnly_data()
     {
         QTest::addColumn<QString>("obstacle");
         QTest::newRow("locked by another program") << "locked";
         QTest::newRow("read-only folder") << "read-only";
         QTest::newRow("missing, and no room for a new file") << "temporary";
     }
-    void aSwitchTheFileRefusesChangesNothing()
+    void aSwitchTheFileRefusesHoldsForTheRunOnly()
     {
         QFETCH(QString, obstacle);
         if (obstacle == "read-only" && !permissionsApply())
@@ -252,10 +252,14 @@ private slots:
             if (obstacle == "locked")
                 QVERIFY2(e.text().contains("in use by another program"), qPrintable(e.text()));
         }
+        // the language is switched all the same, for this run: a user is never stuck with one
+        // they do not read
+        QVERIFY(store.english());
+        QCOMPARE(changed.count(), 1);
+        // and the file is not tried again, not even at the end, once it has refused
+        store.close();
         other.reset();
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(!store.english());
-        QCOMPARE(changed.count(), 0);
         QCOMPARE(entriesIn(dir.path()), entriesBefore);
         QCOMPARE(readBytes(path), before);
     }

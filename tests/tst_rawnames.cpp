@@ -7,7 +7,6 @@
 #include "platform/QtDesktop.h"
 #include "tests/ViewFixture.h"
 #include "ui/main/FileMarks.h"
-#include "ui/main/ViewScreen.h"
 
 #include <QDesktopServices>
 #include <QFont>
@@ -222,6 +221,7 @@ private slots:
         } else {
             choose(rightClick(s, 0), qPrintable(way));
         }
+        waitForAnswer(s);
         QVERIFY(s.desktop.boxes.isEmpty());
         QCOMPARE(s.desktop.openedPaths, QByteArrayList{folder ? folderPath : file});
     }
@@ -249,7 +249,6 @@ private slots:
         const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
         QtDesktop real;
         QVERIFY(real.openPath(path));
-        QVERIFY(!real.openPath(path + "-gone")); // and a file that is not there is not opened
         QCOMPARE(catcher.urls.size(), 1);
         const QUrl url = catcher.urls[0];
         QVERIFY(url.isLocalFile());
@@ -283,12 +282,10 @@ private slots:
         const QByteArray root = scratch.path;
         makeFile(root + "/" + made);
         openViewOnBytes(s, {record("A", "a", "", "", "/x")}, {root + "/" + name});
-        FileMarks& marks = s.get<ViewScreen>("GroupBox1")->fileMarks();
         const QModelIndex cell = s.get<QTableView>("DBGrid1")->model()->index(0, 4);
-        cell.data(Qt::ToolTipRole); // as the grid asks when it draws the row
         const FileProbe::State expected =
             there ? FileProbe::State::Exists : FileProbe::State::Missing;
-        QTRY_COMPARE(marks.fileState(0), expected);
+        QTRY_COMPARE(fileStateOf(s, 0), expected);
         QCOMPARE(cell.data(Qt::ToolTipRole).toString(), there ? "" : "File not found");
         QCOMPARE(cell.data(Qt::FontRole).value<QFont>().italic(), !there);
     }
@@ -328,7 +325,9 @@ private slots:
         const QString shown = QString::fromUtf8(rooted(chosen));
         s.desktop.folderAnswers.enqueue(shown);
         s.desktop.confirmAnswers.enqueue(true);
+        QTRY_COMPARE(fileStateOf(s, 0), FileProbe::State::Missing);
         choose(rightClick(s, 0), "ReplaceFolderAction");
+        QTRY_COMPARE(boxTexts(s).size(), 1);
         QCOMPARE(boxTexts(s),
                  QStringList{question.isEmpty()
                                  ? refusal(shown, true)
@@ -377,6 +376,8 @@ private slots:
             s.openViewScreen();
             s.desktop.fileAnswers.enqueue(shown);
             choose(rightClick(s, 0), "LocateAction");
+            QTRY_VERIFY(!s.desktop.dialogStarts.isEmpty());
+            waitForAnswer(s);
             QCOMPARE(hexOf(s.db(), Field::File), hex(kept ? path : "/docs/a.pdf"));
         } else {
             s.start();

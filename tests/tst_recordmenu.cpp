@@ -2,7 +2,6 @@
 #include "tests/ViewFixture.h"
 #include "ui/main/FileMarks.h"
 #include "ui/main/MissingFileSearch.h"
-#include "ui/main/ViewScreen.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -57,14 +56,21 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QStringList, texts);
         Session s;
-        openView(s, english);
+        // the catalogue's records with files that are there
+        const QString root = s.workDir.path();
+        QList<Record> records = catalogue;
+        for (Record& r : records) {
+            r[fieldIndex(Field::File)].prepend(root);
+            touch(r[fieldIndex(Field::File)]);
+        }
+        openView(s, english, records);
         QMenu* menu = rightClick(s, 2);
         QVERIFY(menu);
         QCOMPARE(itemTexts(menu), texts);
         QCOMPARE(s.store().currentRow(), 2);
-        QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), "/music/a.mp3");
+        QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), root + "/music/a.mp3");
         choose(menu, "OpenFileAction");
-        QCOMPARE(s.desktop.opened, QStringList{"/music/a.mp3"});
+        QTRY_COMPARE(s.desktop.opened, QStringList{root + "/music/a.mp3"});
     }
 
     void theKeyboardOpensItOnTheCurrentRecord_data()
@@ -100,7 +106,7 @@ private slots:
                  {record("A", "a", "", "", root + "/docs/gone/deeper/f.txt"),
                   record("B", "b", "", "", root + "/docs/here.txt"), record("C", "c")});
         choose(rightClick(s, 0), "OpenFolderAction");
-        QCOMPARE(s.desktop.opened, QStringList{root + "/docs"}); // the nearest that exists
+        QTRY_COMPARE(s.desktop.opened, QStringList{root + "/docs"}); // the nearest that exists
         choose(rightClick(s, 1), "CopyPathAction");
         QCOMPARE(QGuiApplication::clipboard()->text(), root + "/docs/here.txt");
         // a record without a file has no folder or path to offer
@@ -118,12 +124,12 @@ private slots:
         openView(s, true, {record("A", "a", "", "", root + "/docs/old/f.txt"), record("B", "b")});
         s.desktop.fileAnswers.enqueue(std::nullopt); // cancelled
         choose(rightClick(s, 0), "LocateAction");
-        QCOMPARE(s.desktop.dialogStarts, QStringList{root + "/docs/f.txt"});
+        QTRY_COMPARE(s.desktop.dialogStarts, QStringList{root + "/docs/f.txt"});
         QCOMPARE(filesIn(s.db()).value(0), root + "/docs/old/f.txt");
 
         s.desktop.fileAnswers.enqueue(root + "/new/f.txt");
         choose(rightClick(s, 0), "LocateAction");
-        QCOMPARE(filesIn(s.db()).value(0), root + "/new/f.txt");
+        QTRY_COMPARE(filesIn(s.db()).value(0), root + "/new/f.txt");
         QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), root + "/new/f.txt");
         QCOMPARE(s.store().currentRow(), 0);
     }
@@ -177,23 +183,23 @@ private slots:
 
         s.desktop.folderAnswers.enqueue(docs + "/Archivio 2023/Casa");
         s.desktop.confirmAnswers.enqueue(false);
+        QTRY_COMPARE(fileStateOf(s, 0), FileProbe::State::Missing);
         choose(rightClick(s, 0), "ReplaceFolderAction");
+        QTRY_COMPARE(boxTexts(s), QStringList{question});
         // the nearest folder that exists
         const QString start = moved.size() == 3 ? docs : docs + "/Casa";
         QCOMPARE(s.desktop.folderStarts, QStringList{start});
-        QCOMPARE(boxTexts(s), QStringList{question});
         QCOMPARE(readBytes(s.db()), unchanged); // No: byte for byte as it was
 
         s.desktop.boxes.clear();
         s.desktop.folderAnswers.enqueue(docs + "/Archivio 2023/Casa");
         s.desktop.confirmAnswers.enqueue(true);
         choose(rightClick(s, 0), "ReplaceFolderAction");
-        QCOMPARE(boxTexts(s), QStringList{question});
+        QTRY_COMPARE(boxTexts(s), QStringList{question});
         QCOMPARE(filesIn(s.db()), after);
         QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), after[0]);
         // a file known to be there needs no new folder
-        FileMarks& marks = s.get<ViewScreen>("GroupBox1")->fileMarks();
-        QTRY_COMPARE(marks.fileState(0), FileProbe::State::Exists);
+        QTRY_COMPARE(fileStateOf(s, 0), FileProbe::State::Exists);
         QMenu* menu = rightClick(s, 0);
         QVERIFY(!menu->findChild<QAction*>("ReplaceFolderAction")->isEnabled());
         menu->close();
@@ -238,8 +244,9 @@ private slots:
         openView(s, true, {record("A", "a", "", "", file), record("B", "b", "", "", elsewhere)});
         s.desktop.folderAnswers.enqueue(place(chosen));
         s.desktop.confirmAnswers.enqueue(true);
+        QTRY_COMPARE(fileStateOf(s, 0), FileProbe::State::Missing);
         choose(rightClick(s, 0), "ReplaceFolderAction");
-        QCOMPARE(boxTexts(s), QStringList{place(box)});
+        QTRY_COMPARE(boxTexts(s), QStringList{place(box)});
         QCOMPARE(filesIn(s.db()), (QStringList{place(after), elsewhere}));
     }
 
@@ -441,11 +448,14 @@ private slots:
         const QString csv = s.workDir.filePath("out.csv");
         s.desktop.saveAnswers.enqueue(csv);
         choose(rightClick(s, 0), "ExportAction");
+        // the exchange runs from the event loop, once the menu's click is over
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QCOMPARE(readBytes(csv), "Categoria,Destinatario,Oggetto,Note,File\r\n"
                                  "Mare,Verdi,spiaggia,,/sea/c.jpg\r\n");
         s.desktop.fileAnswers.enqueue(csv);
         s.desktop.confirmAnswers.enqueue(true);
         choose(rightClick(s, 0), "ImportAction");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QCOMPARE(readCatalogue(s.db()).size(), 4);
         QCOMPARE(readCatalogue(s.db()).value(3), catalogue[2]);
     }

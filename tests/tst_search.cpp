@@ -270,11 +270,18 @@ private slots:
         QFETCH(QString, current);
         QFETCH(int, inView);
         Session s("Arte\r\nLavoro\r\nmare\r\nMusica\r\n");
+        // files that are there, so that Open File opens them
+        const QString root = s.workDir.path();
+        for (const char* name : {"/r1", "/r2", "/r3", "/m", "/mu", "/n"})
+            touch(root + name);
+        current.prepend(root);
         openView(s, true,
-                 {record("Arte", "Rossi", "", "", "/r1"), record("Lavoro", "Russo", "", "", "/r2"),
-                  record("Lavoro", "Rizzi", "", "", "/r3"), record("mare", "Verdi", "", "", "/m"),
-                  record("Musica", "Bianchi", "", "", "/mu"),
-                  record("Musica", "Neri", "", "", "/n")});
+                 {record("Arte", "Rossi", "", "", root + "/r1"),
+                  record("Lavoro", "Russo", "", "", root + "/r2"),
+                  record("Lavoro", "Rizzi", "", "", root + "/r3"),
+                  record("mare", "Verdi", "", "", root + "/m"),
+                  record("Musica", "Bianchi", "", "", root + "/mu"),
+                  record("Musica", "Neri", "", "", root + "/n")});
         s.desktop.whileShown = [&s] { takeActivation(s.form.get()); };
         auto* combo = s.get<QComboBox>(qPrintable(box));
         combo->setFocus();
@@ -289,7 +296,7 @@ private slots:
             QVERIFY(QApplication::focusWidget() != combo);
         } else if (then == "click Button13") {
             s.openFile();
-            QCOMPARE(s.desktop.opened, QStringList{current});
+            QTRY_COMPARE(s.desktop.opened, QStringList{current});
         } else if (then == "other window") {
             takeActivation(s.form.get());
         } else if (then == "Return") {

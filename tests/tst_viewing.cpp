@@ -105,27 +105,42 @@ private slots:
     void openingTheCurrentFile()
     {
         Session s;
-        openView(s);
+        const QString file = s.workDir.filePath("b.pdf");
+        touch(file);
+        openView(s, true,
+                 {record("Lavoro", "", "", "", file),
+                  record("Mare", "", "", "", s.workDir.filePath("gone.pdf"))});
         s.openFile();
-        QCOMPARE(s.desktop.opened, QStringList{"/work/b.pdf"});
+        QTRY_COMPARE(s.desktop.opened, QStringList{file});
         // a double click anywhere in the grid, its titles included, does the same
         auto* grid = s.get<QTableView>("DBGrid1");
         QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, {20, 5});
+        QTRY_COMPARE(s.desktop.opened.size(), 2);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, {20, 5});
-        QCOMPARE(s.desktop.opened.size(), 3);
+        QTRY_COMPARE(s.desktop.opened.size(), 3);
+        QVERIFY(s.desktop.boxes.isEmpty());
+        // the opener fails
         s.desktop.openResult = false;
         s.openFile();
+        waitForAnswer(s);
         expectAppError(s, "File doesn't exist or corrupted.");
+        // a file that is not there is not handed to the opener, which would report success
+        s.desktop.openResult = true;
+        s.click("Next");
         s.switchToItalian();
         s.openFile();
+        waitForAnswer(s);
         expectAppError(s, "File inesistente o corrotto.");
+        QCOMPARE(s.desktop.opened.size(), 4);
+        // and its row is marked missing from then on
+        QCOMPARE(fileStateOf(s, 1), FileProbe::State::Missing);
     }
 
     void aLongOrRelativePathOpensTheFileItNames_data()
     {
-        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("stored"); // {work}: a folder of the test's own
         QTest::addColumn<QString>("opened"); // under the catalogue's folder when relative
-        const QString deep = "/archive/" + QString(190, u'd') + "/letter.pdf";
+        const QString deep = "{work}/archive/" + QString(190, u'd') + "/letter.pdf";
         QTest::newRow("200 characters") << deep << deep;
         QTest::newRow("relative") << "docs/letter.pdf"
                                   << "docs/letter.pdf";
@@ -135,11 +150,15 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, opened);
         Session s;
+        stored.replace("{work}", s.workDir.path());
+        opened.replace("{work}", s.workDir.path());
+        const QString path = QDir::isRelativePath(opened) ? s.exeDir.filePath(opened) : opened;
+        touch(path);
         openView(s, true, {record("A", "", "", "", stored)});
         s.openFile();
+        waitForAnswer(s);
         QVERIFY(s.desktop.boxes.isEmpty());
-        QCOMPARE(s.desktop.opened,
-                 QStringList{QDir::isRelativePath(opened) ? s.exeDir.filePath(opened) : opened});
+        QCOMPARE(s.desktop.opened, QStringList{path});
     }
 
     void openingWithoutAFile_data()
@@ -170,6 +189,7 @@ private slots:
         Session s;
         openView(s, true, {record("A", "", "", "", path)});
         s.openFile();
+        waitForAnswer(s);
         QVERIFY(s.desktop.boxes.isEmpty());
         QCOMPARE(s.desktop.opened, QStringList{path});
         // the real opener hands the desktop one local file address of exactly that path
@@ -181,10 +201,12 @@ private slots:
         QCOMPARE(catcher.urls.size(), 1);
         QVERIFY(catcher.urls[0].isLocalFile());
         QCOMPARE(catcher.urls[0].toLocalFile(), path);
-        // and no part of the name was run, where a shell would have run it
-        for (const QString& where : {dir.path(), QDir::currentPath()})
-            for (const char* name : {"pwned", "pwned2", "pwned3"})
-                QVERIFY2(!QFile::exists(QDir(where).filePath(name)), name);
+        // The system's opener gets that address as text (Qt hands it to xdg-open, a shell script,
+        // as the words of a command): it holds none of the characters that end a word, quote or
+        // run something there, so no part of the name can be run, however it is quoted.
+        const QByteArray handed = catcher.urls[0].toEncoded();
+        for (const char c : QByteArray(" \t\n\"'`$;&|()<>\\*?[]{}!#"))
+            QVERIFY2(!handed.contains(c), handed.constData());
     }
 };
 

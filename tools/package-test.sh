@@ -3,7 +3,9 @@
 # libraries hidden, the program starts (on an X display and offscreen), uses only what it
 # carries, opens on its main panel with no error at a first start, whether started in its
 # folder or from the desktop entry that add-to-menu.sh writes, and keeps its catalogue and
-# language files in its own folder.
+# language files in its own folder. On an Italian GNOME desktop with a US international keyboard,
+# every plugin it carries is loaded from the folder, with Qt's Italian texts, and dead keys type
+# accented letters.
 #   bash tools/package-test.sh BUILD_DIR
 set -euo pipefail
 build="$(cd "${1:?usage: package-test.sh BUILD_DIR}" && pwd)"
@@ -20,7 +22,8 @@ if [ "${FASC_HIDDEN_SYSTEM_LIBS:-}" = yes ]; then
         mount --bind "$empty" "$lib"
     done
     mount -t tmpfs none /usr/lib/x86_64-linux-gnu/qt6
-    echo "system Qt and SQLite hidden"
+    [ ! -d /usr/share/qt6/translations ] || mount -t tmpfs none /usr/share/qt6/translations
+    echo "system Qt, its plugins and translations, and SQLite hidden"
 else
     echo "system libraries not hidden (needs root and unshare); checking the loaded ones only"
 fi
@@ -163,6 +166,50 @@ check_files "$menuFolder"
 sh "$menuFolder/add-to-menu.sh" --remove >/dev/null
 [ ! -e "$entry" ] || fail "add-to-menu.sh --remove left the entry"
 echo "desktop entry: started the program in its folder on the main panel"
+
+# ---- an Italian GNOME desktop, a US international keyboard, IBus asked for but not running ----
+italian=$(unpack "$work/italiano")
+setxkbmap us -variant intl || fail "setxkbmap could not set the US international keyboard"
+(cd "$italian" && exec env -u QT_QPA_PLATFORM -u LANGUAGE -u LC_MESSAGES LC_ALL=it_IT.UTF-8 \
+    LANG=it_IT.UTF-8 XDG_CURRENT_DESKTOP=GNOME QT_IM_MODULE=ibus QT_DEBUG_PLUGINS=1 \
+    ./Fascicolario 2>"$work/italiano.log") &
+app=$!
+check_loaded "$app" "$italian" libqxcb.so
+check_main_panel "$app"
+# Every plugin the folder carries (offscreen's is seen below) was loaded, from the folder: the
+# GTK theme, IBus's input context and, IBus not running, the compose one in its place.
+loaded_from_folder() { grep -qF "$italian/$1" "/proc/$app/maps"; }
+plugins=$(cd "$italian" && find plugins -name '*.so' ! -name libqoffscreen.so | sort)
+for plugin in $plugins; do
+    wait_for 30 loaded_from_folder "$plugin" ||
+        fail "$plugin not loaded: $(grep -F "${plugin##*/}" "$work/italiano.log" | tail -n 2)"
+    grep -qF "\"$italian/$plugin\" loaded library" "$work/italiano.log" ||
+        fail "QT_DEBUG_PLUGINS does not report $plugin loaded"
+done
+loaded_from_folder translations/qtbase_it.qm || fail "Qt's Italian texts not loaded from the folder"
+echo "Italian desktop: loaded from the folder:" $plugins translations/qtbase_it.qm
+
+# The main panel's insert link, then the insert screen's subject box, clicked where they lie in
+# the window (no window manager: the window has no frame, and the menu bar's height is what the
+# window has above its 586 pixels of screens); what the box holds is read through the clipboard.
+win=$(shown "$app")
+eval "$(xdotool getwindowgeometry --shell "$win")"
+menuBar=$((HEIGHT - 586))
+copied() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null || true; }
+subject_holds() {
+    xdotool mousemove --window "$win" 250 $((menuBar + 77 + 93 + 10)) click 1 key ctrl+a ctrl+c
+    [ "$(copied)" = "$1" ]
+}
+xdotool mousemove --window "$win" $((157 + 14 + 30)) $((menuBar + 126 + 81 + 12)) click 1
+# until the insert screen is up: the box takes a word
+probe() { subject_holds ok || { xdotool key ctrl+a type ok; false; }; }
+wait_for 30 probe || fail "the insert screen's subject box was not reached"
+xdotool key ctrl+a BackSpace a dead_acute e dead_grave a
+wait_for 10 subject_holds "aéà" || fail "dead keys: the subject box holds \"$(copied)\", not \"aéà\""
+echo "Italian desktop: a dead_acute e dead_grave a typed \"aéà\""
+kill "$app"
+wait "$app" 2>/dev/null || true
+app=
 
 # ---- offscreen, started from another folder with lists of its own ----
 printf 'Lavoro\r\n' >ctg

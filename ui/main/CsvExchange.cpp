@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <utility>
 
 namespace {
 
@@ -63,18 +64,31 @@ CsvExchange::CsvExchange(RecordStore& store, Desktop& desktop, NameList& categor
 
 void CsvExchange::exportRecords()
 {
-    runGuarded(m_desktop, [this] { exportFlow(); });
+    start(&CsvExchange::exportFlow);
 }
 
 void CsvExchange::importRecords()
 {
-    runGuarded(m_desktop, [this] { importFlow(); });
+    start(&CsvExchange::importFlow);
 }
 
-QString CsvExchange::startName() const
+void CsvExchange::start(void (CsvExchange::*flow)())
 {
-    if (!m_lastFile.isEmpty())
-        return m_lastFile;
+    if (std::exchange(m_busy, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, flow] {
+            runGuarded(m_desktop, [this, flow] { (this->*flow)(); });
+            m_busy = false;
+        },
+        Qt::QueuedConnection);
+}
+
+QString CsvExchange::startName(const QString& last) const
+{
+    if (!last.isEmpty())
+        return last;
     const QString folder = m_store.fileName().isEmpty()
                                ? QDir::currentPath()
                                : QFileInfo(m_store.fileName()).absolutePath();
@@ -87,10 +101,12 @@ void CsvExchange::exportFlow()
 {
     // the records the newest find text gives, not those of a search overtaken by it
     m_store.waitForFind();
-    const std::optional<QString> path = m_desktop.saveFileName(m_window, startName());
+    // never the last file imported: Return would then offer to write over it
+    const std::optional<QString> path =
+        m_desktop.saveFileName(m_window, startName(m_lastExport), text(Messages::Id::CsvFilters));
     if (!path)
         return;
-    m_lastFile = *path;
+    m_lastExport = *path;
     CsvExport::Result result;
     {
         ProgressWindow progress(m_window, text(Messages::Id::CsvExporting),
@@ -113,6 +129,9 @@ QString reasonFor(const CsvImport::Error& e, bool english)
     switch (e.problem) {
     case P::None:
     case P::CannotRead:
+    case P::IsFolder:
+    case P::NotAFile:
+    case P::TooLarge:
         break;
     case P::NoHeader:
         return t(M::CsvNoHeader);
@@ -159,14 +178,45 @@ QString reasonFor(const CsvImport::Error& e, bool english)
     return e.detail;
 }
 
+// Megabytes (MiB), rounded up: a file just over the limit does not read as the limit.
+QString megabytes(qint64 bytes)
+{
+    constexpr qint64 MiB = qint64(1) << 20;
+    return QString::number((bytes + MiB - 1) / MiB);
+}
+
+// What the user is told of a file that could not be imported.
+QString failureText(const CsvImport::Error& e, const QString& path, bool english)
+{
+    using P = CsvImport::Problem;
+    using M = Messages::Id;
+    const auto t = [english](M id) { return Messages::text(id, english); };
+    switch (e.problem) {
+    case P::CannotRead:
+        return t(M::CsvCannotRead).arg(native(path), e.detail);
+    case P::IsFolder:
+        return t(M::CsvNotImported).arg(native(path), t(M::CsvIsFolder));
+    case P::NotAFile:
+        return t(M::CsvNotImported).arg(native(path), t(M::CsvNotAFile));
+    case P::TooLarge:
+        return t(M::CsvNotImported)
+            .arg(native(path),
+                 t(M::CsvTooLarge).arg(megabytes(e.size), megabytes(CsvImport::MaxFileBytes)));
+    default:
+        return t(M::CsvBadLine).arg(native(path), QString::number(e.line), reasonFor(e, english));
+    }
+}
+
 } // namespace
 
 void CsvExchange::importFlow()
 {
-    const std::optional<QString> path = m_desktop.openFileName(m_window, startName());
+    const std::optional<QString> path = m_desktop.openFileName(
+        m_window, startName(m_lastImport.isEmpty() ? m_lastExport : m_lastImport),
+        text(Messages::Id::CsvFilters));
     if (!path)
         return;
-    m_lastFile = *path;
+    m_lastImport = *path;
     CsvImport file;
     CsvImport::Status status;
     {
@@ -176,57 +226,56 @@ void CsvExchange::importFlow()
     }
     if (status == CsvImport::Status::Cancelled)
         return;
-    if (status == CsvImport::Status::Failed) {
-        const CsvImport::Error& e = file.error();
-        if (e.problem == CsvImport::Problem::CannotRead)
-            throw AppError(text(Messages::Id::CsvCannotRead).arg(native(*path), e.detail));
-        throw AppError(text(Messages::Id::CsvBadLine)
-                           .arg(native(*path), QString::number(e.line), reasonFor(e, m_english())));
-    }
+    if (status == CsvImport::Status::Failed)
+        throw AppError(failureText(file.error(), *path, m_english()));
     if (file.records().empty()) {
         m_desktop.message(text(Messages::Id::CsvNoRecords).arg(native(*path)));
         return;
     }
 
+    // A name the list holds in another case takes the list's spelling; a new one is capitalised
+    // as a typed one is, in the list and in the records alike.
+    file.respell(Field::Categoria, m_categories.spellings(file.distinct(Field::Categoria)));
+    file.respell(Field::Destinatario, m_addressees.spellings(file.distinct(Field::Destinatario)));
     const QStringList categories = m_categories.missing(file.distinct(Field::Categoria));
     const QStringList addressees = m_addressees.missing(file.distinct(Field::Destinatario));
     QString question = text(Messages::Id::CsvAddRecords)
                            .arg(QString::number(file.records().size()), native(*path));
     if (!categories.isEmpty() || !addressees.isEmpty())
         question += u'\n' + text(Messages::Id::CsvAddNames)
-                                .arg(QString::number(categories.size()),
-                                     QString::number(addressees.size()));
+                                .arg(Messages::counted(Messages::Id::CountCategories,
+                                                       categories.size(), m_english()),
+                                     Messages::counted(Messages::Id::CountAddressees,
+                                                       addressees.size(), m_english()));
     question += u'\n' + text(Messages::Id::CsvProceed);
     if (!m_desktop.confirm(question))
         return;
+    if (storeRecords(file))
+        addNames(categories, addressees);
+}
 
-    // The lists first: whatever fails after them, no record is left without its names. Names
-    // added for records that were then not stored are taken out again.
-    QStringList addedCategories;
-    QStringList addedAddressees;
-    const auto takeBackNames = [&] {
-        if (!addedCategories.isEmpty())
-            m_categories.removeAll(addedCategories);
-        if (!addedAddressees.isEmpty())
-            m_addressees.removeAll(addedAddressees);
-    };
-    bool stored = false;
-    try {
-        m_categories.addAll(categories);
-        addedCategories = categories;
-        m_addressees.addAll(addressees);
-        addedAddressees = addressees;
-        ProgressWindow progress(m_window, text(Messages::Id::CsvStoring),
-                                text(Messages::Id::CsvCancel), m_progressDelayMs);
-        stored = m_store.addRecords(file.records(), progress.callback());
-    } catch (const AppError&) {
+bool CsvExchange::storeRecords(const CsvImport& file)
+{
+    ProgressWindow progress(m_window, text(Messages::Id::CsvStoring), text(Messages::Id::CsvCancel),
+                            m_progressDelayMs);
+    return m_store.addRecords(file.records(), progress.callback());
+}
+
+// The names go into the lists only once the records are in the catalogue: a list never offers
+// names for records that a failure or Cancel kept out, and nothing has to be taken back. A list
+// that cannot be written then leaves the records where they are, and the error names its file.
+void CsvExchange::addNames(const QStringList& categories, const QStringList& addressees)
+{
+    QStringList failures;
+    const auto add = [&failures](NameList& list, const QStringList& names) {
         try {
-            takeBackNames();
-        } catch (const AppError&) {
-            // the first failure is the one the user needs to hear of
+            list.addAll(names);
+        } catch (const AppError& e) {
+            failures << e.text();
         }
-        throw;
-    }
-    if (!stored)
-        takeBackNames();
+    };
+    add(m_categories, categories);
+    add(m_addressees, addressees);
+    if (!failures.isEmpty())
+        throw AppError(text(Messages::Id::CsvNamesNotAdded).arg(failures.join(u'\n')));
 }

@@ -3,17 +3,24 @@
 #include "i18n/Messages.h"
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 
+class CsvImport;
 class Desktop;
 class NameList;
 class RecordStore;
 class QWidget;
 
 // Exchanging records with other programs through files of comma-separated values: the records
-// in view written to a file, and the records of a file added to the catalogue (with the names
+// in view written to a file, and the records of a file added to the catalogue (then the names
 // the lists lack) once all of them are found good and the user agreed. Long work shows its
 // progress and can be cancelled; cancelled work leaves the catalogue and the files as they were.
+//
+// The work runs the event loop (dialogs, and the progress window's Cancel button), so it never
+// runs inside the handling of another event: a request starts it once the event loop is back in
+// charge. A menu, for one, closes itself when an item is chosen and is deleted later; the events
+// that the progress window processes inside its click would delete it under its click handler.
 class CsvExchange final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CsvExchange)
@@ -26,18 +33,23 @@ public:
     CsvExchange(RecordStore& store, Desktop& desktop, NameList& categories, NameList& addressees,
                 Language english, QWidget* window);
 
-    // Each runs the whole exchange, asking the user what it needs; failures are shown in the
-    // application's error box.
+    // Each asks for the whole exchange, which then runs from the event loop, asking the user what
+    // it needs; failures are shown in the application's error box. A request while one runs, or
+    // waits to, is ignored.
     void exportRecords();
     void importRecords();
 
-    // How long work goes on before its progress window appears.
+    // How long work goes on before its progress window appears (tests make it shorter).
     void setProgressDelay(int ms) { m_progressDelayMs = ms; }
 
 private:
+    void start(void (CsvExchange::*flow)());
     void exportFlow();
     void importFlow();
-    QString startName() const;
+    bool storeRecords(const CsvImport& file);
+    void addNames(const QStringList& categories, const QStringList& addressees);
+    // Where a file dialog starts: `last`, or Fascicolario.csv beside the catalogue.
+    QString startName(const QString& last) const;
     QString text(Messages::Id id) const { return Messages::text(id, m_english()); }
 
     RecordStore& m_store;
@@ -46,6 +58,8 @@ private:
     NameList& m_addressees;
     Language m_english;
     QWidget* m_window;
-    QString m_lastFile; // the file last exported to or imported from
+    QString m_lastExport; // the file last exported to
+    QString m_lastImport; // the file last imported from
     int m_progressDelayMs = 500;
+    bool m_busy = false; // an exchange asked for has not finished yet
 };

@@ -21,9 +21,9 @@ bool isBlank(QByteArrayView text)
 } // namespace
 
 FileMarks::FileMarks(RecordStore& store, const QString& exeDir,
-                     std::function<QString()> missingText, QObject* parent)
+                     std::function<QString()> missingText, DriveQueue& drives, QObject* parent)
     : QIdentityProxyModel(parent), m_store(store), m_exeDir(exeDir),
-      m_missingText(std::move(missingText)), m_probe(new FileProbe(this))
+      m_missingText(std::move(missingText)), m_probe(new FileProbe(drives, this))
 {
     m_probe->setObjectName(QStringLiteral("FileProbe"));
     connect(m_probe, &FileProbe::checked, this, &FileMarks::checked);
@@ -75,20 +75,6 @@ QByteArray FileMarks::currentFile() const
     return absolutePath(m_store.utf8Value(m_store.currentRow(), Field::File));
 }
 
-FileProbe::State FileMarks::fileState(int row) const
-{
-    if (row < 0 || row >= m_store.count())
-        return FileProbe::State::Unknown;
-    const QByteArray path = absolutePath(m_store.utf8Value(row, Field::File));
-    return path.isEmpty() ? FileProbe::State::Unknown : m_probe->state(path);
-}
-
-void FileMarks::forget(const QByteArray& absolutePath)
-{
-    m_probe->forget(absolutePath);
-    fileColumnChanged();
-}
-
 void FileMarks::recheck()
 {
     m_probe->forgetAll();
@@ -115,6 +101,11 @@ bool FileMarks::isMissing(int row) const
 void FileMarks::checked(const QByteArray& absolutePath)
 {
     const QList<int> rows = m_waiting.take(absolutePath);
+    // learnt by an action: the rows showing the path may have been drawn with another mark
+    if (rows.isEmpty()) {
+        fileColumnChanged();
+        return;
+    }
     const QList<int> roles{Qt::FontRole, Qt::ForegroundRole, Qt::ToolTipRole};
     for (int row : rows) {
         if (row < rowCount()) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <functional>
 
+class DriveQueue;
 class RecordStore;
 
 // The grid's records with the File cell of a record whose file is missing in grey italics and
@@ -18,9 +19,9 @@ class FileMarks final : public QIdentityProxyModel {
 
 public:
     // A relative path is taken from `exeDir`, the catalogue's folder; `missingText` gives the
-    // tooltip in the language shown when it is asked for.
+    // tooltip in the language shown when it is asked for. The files are looked for on `drives`.
     FileMarks(RecordStore& store, const QString& exeDir, std::function<QString()> missingText,
-              QObject* parent);
+              DriveQueue& drives, QObject* parent);
 
     QVariant data(const QModelIndex& index, int role) const override;
 
@@ -29,11 +30,8 @@ public:
     QByteArray absolutePath(QByteArrayView file) const;
     // The same for the current record's File.
     QByteArray currentFile() const;
-    // What is known of the file of a row of the grid (Unknown for a row that names none).
-    FileProbe::State fileState(int row) const;
-    // Forgets what was found of one path (after a record was pointed elsewhere), or of all of
-    // them (the files may have come and gone while the grid was not in view).
-    void forget(const QByteArray& absolutePath);
+    // Forgets what was found (the files may have come and gone while the grid was not in view,
+    // or records were pointed elsewhere).
     void recheck();
 
     FileProbe& probe() { return *m_probe; }

@@ -48,9 +48,9 @@ void MissingFileSearch::run()
     runGuarded(m_desktop, [this] { flow(); });
 }
 
-QString MissingFileSearch::counted(Messages::Id one, Messages::Id many, int n) const
+QString MissingFileSearch::counted(Messages::Id id, int n) const
 {
-    return m_text(n == 1 ? one : many).arg(n);
+    return Messages::counted(m_text(id), n);
 }
 
 void MissingFileSearch::flow()
@@ -70,12 +70,10 @@ void MissingFileSearch::flow()
         m_desktop.message(m_text(M::FindMissingNoneMissing));
         return;
     }
-    const QString summary =
-        m_text(M::FindMissingResult)
-            .arg(native(*folder),
-                 counted(M::FindMissingOnceOne, M::FindMissingOnceMany, result->found),
-                 counted(M::FindMissingSeveralOne, M::FindMissingSeveralMany, result->ambiguous),
-                 counted(M::FindMissingNotOne, M::FindMissingNotMany, result->notFound));
+    const QString summary = m_text(M::FindMissingResult)
+                                .arg(native(*folder), counted(M::FindMissingOnce, result->found),
+                                     counted(M::FindMissingSeveral, result->ambiguous),
+                                     counted(M::FindMissingNot, result->notFound));
     if (result->found == 0) {
         m_desktop.message(summary + u'\n' + m_text(M::NothingChanged));
         return;

@@ -43,7 +43,7 @@ private:
     void flow();
     // The search's result; nothing when it was cancelled.
     std::optional<MissingFiles::Result> search(const QString& folder);
-    QString counted(Messages::Id one, Messages::Id many, int n) const;
+    QString counted(Messages::Id id, int n) const;
 
     RecordStore& m_store;
     Desktop& m_desktop;

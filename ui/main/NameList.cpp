@@ -112,6 +112,24 @@ QStringList NameList::missing(const QStringList& names)
     return result;
 }
 
+QHash<QString, QString> NameList::spellings(const QStringList& names) const
+{
+    const QStringList list = held();
+    const QSet<QString> exact(list.begin(), list.end());
+    QHash<QString, QString> listed; // by the name folded to one case; the first one listed wins
+    for (auto it = list.crbegin(); it != list.crend(); ++it)
+        listed.insert(it->toCaseFolded(), *it);
+    QHash<QString, QString> result;
+    for (const QString& name : names) {
+        if (exact.contains(name))
+            continue;
+        const QString spelling = listed.value(name.toCaseFolded(), capitalized(name));
+        if (spelling != name)
+            result.insert(name, spelling);
+    }
+    return result;
+}
+
 void NameList::addAll(const QStringList& names)
 {
     const QStringList added = missing(names);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCollator>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,10 @@ public:
     // the list does not hold (exactly as written, each once); adding names the list does not
     // hold, and taking them out again, each with one write of the file.
     QStringList missing(const QStringList& names);
+    // How names brought in from elsewhere are to be written: one the list holds in another case
+    // takes the list's spelling, a new one is capitalised as a typed name is. Only the names
+    // that change are given, each with its new spelling.
+    QHash<QString, QString> spellings(const QStringList& names) const;
     void addAll(const QStringList& names);
     void removeAll(const QStringList& names);
 

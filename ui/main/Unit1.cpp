@@ -1,7 +1,9 @@
 #include "ui/main/Unit1.h"
 
+#include "data/AppError.h"
 #include "data/LanguageStore.h"
 #include "data/RecordStore.h"
+#include "i18n/Messages.h"
 #include "ui/common/Widgets.h"
 #include "ui/info/InfoWindows.h"
 #include "ui/main/CsvExchange.h"
@@ -23,6 +25,17 @@ namespace {
 
 constexpr QRect ScreenBounds(24, 77, 879, 480);
 constexpr QRect ViewBounds(8, 21, 970, 550);
+
+// Where a window's frame goes when it first shows: centred in the screen's free area when it
+// fits there; else at that area's top-left corner (a small or scaled desktop), since centred its
+// title bar, menu and first columns would lie off screen, out of reach.
+QPoint placeIn(QRect frame, const QRect& available)
+{
+    if (frame.width() > available.width() || frame.height() > available.height())
+        return available.topLeft();
+    frame.moveCenter(available.center());
+    return frame.topLeft();
+}
 
 } // namespace
 
@@ -97,11 +110,8 @@ void TForm1::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (std::exchange(m_shown, true))
         return;
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (const QScreen* screen = this->screen())
+        move(placeIn(frameGeometry(), screen->availableGeometry()));
 }
 
 void TForm1::buildMenu()
@@ -318,16 +328,30 @@ void TForm1::backToView()
 
 void TForm1::Italiano1Click()
 {
-    ClientDataSet2.setEnglish(false);
+    switchLanguage(false);
     Inglese1->setEnabled(true);
     Italiano1->setEnabled(false);
 }
 
 void TForm1::Inglese1Click()
 {
-    ClientDataSet2.setEnglish(true);
+    switchLanguage(true);
     Inglese1->setEnabled(false);
     Italiano1->setEnabled(true);
+}
+
+// A language the folder cannot remember (a read-only stick) is still used until the program
+// ends: a user who does not read the other language is never stuck with it. That it is not
+// remembered is said once, in the new language.
+void TForm1::switchLanguage(bool english)
+{
+    try {
+        ClientDataSet2.setEnglish(english);
+    } catch (const AppError& e) {
+        if (!std::exchange(m_toldLanguageNotRemembered, true))
+            m_desktop.message(Messages::text(Messages::Id::LanguageNotRemembered, english)
+                                  .arg(errorBoxText(e.text())));
+    }
 }
 
 void TForm1::DBCheckBox1Click()

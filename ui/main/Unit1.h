@@ -57,6 +57,7 @@ private:
     void Close1Click();
     void Italiano1Click();
     void Inglese1Click();
+    void switchLanguage(bool english);
     void DBCheckBox1Click();
     void Help1Click();
     void Authr1Click();
@@ -73,6 +74,7 @@ private:
     Desktop& m_desktop;
     InfoWindows* m_info = nullptr;
     bool m_shown = false;
+    bool m_toldLanguageNotRemembered = false;
     FieldBinder* DataSource1;
     QCheckBox* DBCheckBox1;
     QAction* Italiano1;

@@ -3,8 +3,11 @@
 #include "data/AppError.h"
 #include "data/RecordModel.h"
 #include "data/RecordStore.h"
+#include "platform/DriveQueue.h"
+#include "platform/LocalPath.h"
 #include "ui/common/Widgets.h"
 #include "ui/main/Controls.h"
+#include "ui/main/DriveWait.h"
 #include "ui/main/FieldBinder.h"
 #include "ui/main/FileMarks.h"
 #include "ui/main/MissingFileSearch.h"
@@ -17,6 +20,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
@@ -88,9 +92,11 @@ ViewScreen::ViewScreen(RecordStore& store, FieldBinder& binder, const QString& e
                        Desktop& desktop, Language english, QWidget* parent)
     : Screen("GroupBox1", {8, 8, 1025, 638}, QStringLiteral("View records"), desktop,
              std::move(english), parent),
-      m_store(store), m_records(new RecordModel(store, this)),
+      m_store(store), m_records(new RecordModel(store, this)), m_drives(new DriveQueue(this)),
       m_marks(new FileMarks(
-          store, exeDir, [this] { return text(Messages::Id::FileNotFound); }, this)),
+          store, exeDir, [this] { return text(Messages::Id::FileNotFound); }, *m_drives, this)),
+      m_wait(new DriveWait(
+          *m_drives, desktop, [this](Messages::Id id) { return text(id); }, this)),
       m_exeDir(exeDir)
 {
     DBGrid1 = makeChild<QTableView>(this, "DBGrid1", QRect(30, 19, 929, 137));
@@ -209,8 +215,8 @@ void ViewScreen::setUpFind()
 void ViewScreen::setUpMenu()
 {
     m_menu = new RecordMenu(
-        m_store, desktop(), m_exeDir, *m_marks, [this](Messages::Id id) { return text(id); },
-        DBGrid1);
+        m_store, desktop(), m_exeDir, *m_marks, *m_wait,
+        [this](Messages::Id id) { return text(id); }, DBGrid1);
     on(m_menu, &RecordMenu::openFileRequested, [this] { Button13Click(); });
     connect(m_menu, &RecordMenu::editRequested, this, &ViewScreen::editRequested);
     connect(m_menu, &RecordMenu::exportRequested, this, &ViewScreen::exportRequested);
@@ -354,10 +360,25 @@ void ViewScreen::Button13Click()
         desktop().message(text(Messages::Id::NoFile));
         return;
     }
+    // Whether the file is there is asked away from this thread (a lookup on a lost network share
+    // may not return), and the file opened when the answer comes.
+    const QByteArray path = m_marks->currentFile();
+    m_wait->ask(path, [self = QPointer(this), path](const DriveWait::Alive&) {
+        const bool there = LocalPath::exists(path);
+        return [self, path, there] {
+            if (self)
+                self->openLookedAt(path, there);
+        };
+    });
+}
+
+void ViewScreen::openLookedAt(const QByteArray& path, bool there)
+{
+    m_marks->probe().learn(path, there);
     // The path goes to the opener as it stands, as one file name: nothing in it is run. A
     // relative one (only a file from another program holds one) is taken from the catalogue's
     // folder, which travels with it, not from wherever the program was started. It goes as the
     // bytes the catalogue keeps, which the box shows as text: a name need not be text.
-    if (!desktop().openPath(m_marks->currentFile()))
+    if (!there || !desktop().openPath(path))
         throw AppError(text(Messages::Id::FileNotOpened));
 }

@@ -2,6 +2,8 @@
 
 #include "ui/main/Screen.h"
 
+class DriveQueue;
+class DriveWait;
 class FieldBinder;
 class FileMarks;
 class QComboBox;
@@ -29,9 +31,6 @@ public:
     void showFindState();
     // Forgets which files were found: they are looked for again as the grid shows them.
     void recheckFiles();
-    FileMarks& fileMarks() { return *m_marks; }
-    // The grid's context menu.
-    RecordMenu* recordMenu() const { return m_menu; }
 
 signals:
     void editRequested();
@@ -55,10 +54,13 @@ private:
     void Label10Click();
     void Button1Click();
     void Button13Click();
+    void openLookedAt(const QByteArray& path, bool there);
 
     RecordStore& m_store;
     RecordModel* m_records;
+    DriveQueue* m_drives; // the file system's answers about the records' files come through it
     FileMarks* m_marks;
+    DriveWait* m_wait;
     QString m_exeDir;
     RecordMenu* m_menu;
 
