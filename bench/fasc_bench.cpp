@@ -213,7 +213,8 @@ struct Figures {
     int relinked = 0, relinkedAll = 0;
     qint64 rssBeforeMoves = 0, rssAfterMoves = 0;
     // Find missing files… over a folder of N/10 files holding the files of 1 % of the records,
-    // which are missing where the records say; and `find DIR -type f` over the same folder
+    // which are missing where the records say (every other record's file is where it says); and
+    // `find DIR -type f` over the same folder
     double findMissing = 0, findTree = 0;
     qint64 treeFiles = 0;
     int missingFound = 0, missingAmbiguous = 0, missingNotFound = 0;
@@ -244,7 +245,19 @@ void renameFolder(const QString& from, const QString& to)
 // through a store over a copy of the catalogue; and SQLite's own UPDATE of the same paths. Every
 // record's file is made in a folder of the benchmark's, as on a stick that was mounted
 // elsewhere, then the stick is renamed for each further move.
-void measureRelink(Figures& f, const QString& path, const QTemporaryDir& dir, int reps)
+// Every record's file made, empty, in `folder` in place of the documents' folder, as on a stick
+// mounted elsewhere.
+void makeStick(const QString& catalogue, const QString& folder)
+{
+    RecordStore store;
+    store.open(catalogue);
+    const RecordFiles files = store.recordFiles();
+    for (size_t i = 0; i < files.size(); ++i)
+        makeEmptyFile(folder.toUtf8().append(files.path(i).sliced(DocumentsFolder.size())));
+}
+
+// Returns the folder that holds every record's file at the end.
+QString measureRelink(Figures& f, const QString& path, const QTemporaryDir& dir, int reps)
 {
     const QString copy = dir.filePath(QStringLiteral("relink.db"));
     const QString plain = dir.filePath(QStringLiteral("relink-plain.db"));
@@ -261,12 +274,10 @@ void measureRelink(Figures& f, const QString& path, const QTemporaryDir& dir, in
             changed = store.moveFolder(count);
         });
     };
+    makeStick(path, stick(at));
     {
         RecordStore store;
         store.open(copy);
-        const RecordFiles files = store.recordFiles();
-        for (size_t i = 0; i < files.size(); ++i)
-            makeEmptyFile(stick(at).toUtf8().append(files.path(i).sliced(DocumentsFolder.size())));
         const QString archive = QStringLiteral("/Archivio");
         QString from = BigFolder;
         f.relink = medianOf(reps, [&] {
@@ -300,19 +311,21 @@ void measureRelink(Figures& f, const QString& path, const QTemporaryDir& dir, in
         plain, "UPDATE records SET File = '/media/chiavetta/Documenti' || substr(File, 21) "
                "WHERE substr(File, 1, 21) = '/home/user/Documenti/'");
     QFile::remove(plain);
+    return stick(at);
 }
 
 // Find missing files… over a folder of N/10 files: 1 % of the records have their file there and
-// not where they say (the program's search finds them), 9 % have it there where they say, and the
-// rest name files the folder does not hold. In files of their own in a copy of the catalogue.
-void measureFindMissing(Figures& f, const QString& path, const QTemporaryDir& dir, int reps)
+// not where they say (the program's search finds them), the other 99 % have it where they say, in
+// `stick`, which holds every record's file; the rest of the folder's files are no record's. On a
+// copy of the catalogue.
+void measureFindMissing(Figures& f, const QString& path, const QString& stick,
+                        const QTemporaryDir& dir, int reps)
 {
     const QString copy = dir.filePath(QStringLiteral("missing.db"));
     const QString tree = dir.filePath(QStringLiteral("found"));
     const qint64 folders = std::max(1, f.n / 1000);
-    const auto placeOf = [&](qint64 rowId, QByteArrayView file) {
-        QByteArray place = tree.toUtf8() + "/d" + QByteArray::number((rowId / 100) % folders) + '/';
-        return place.append(file.sliced(nameStart(file)));
+    const auto folderOf = [&](qint64 rowId) {
+        return tree.toUtf8() + "/d" + QByteArray::number((rowId / 100) % folders) + '/';
     };
     f.findMissing = medianOf(reps, [&] {
         QFile::remove(copy);
@@ -324,25 +337,23 @@ void measureFindMissing(Figures& f, const QString& path, const QTemporaryDir& di
         sqlite3_stmt* pick = nullptr;
         sqlite3_prepare_v2(db, "SELECT rowid, File FROM records WHERE rowid % 100 < 10", -1, &pick,
                            nullptr);
-        sqlite3_stmt* set = nullptr;
-        sqlite3_prepare_v2(db, "UPDATE records SET File = ? WHERE rowid = ?", -1, &set, nullptr);
-        std::vector<std::pair<qint64, QByteArray>> there;
         while (sqlite3_step(pick) == SQLITE_ROW) {
             const qint64 rowId = sqlite3_column_int64(pick, 0);
-            const QByteArray place = placeOf(
-                rowId, QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(pick, 1)),
-                                      sqlite3_column_bytes(pick, 1)));
-            makeEmptyFile(place);
-            if (rowId % 100 != 0)
-                there.emplace_back(rowId, place);
+            const QByteArrayView file(reinterpret_cast<const char*>(sqlite3_column_text(pick, 1)),
+                                      sqlite3_column_bytes(pick, 1));
+            if (rowId % 100 == 0) // a missing file, moved there
+                makeEmptyFile(folderOf(rowId).append(file.sliced(nameStart(file))));
+            else // a file of nobody's
+                makeEmptyFile(folderOf(rowId) + "other " + QByteArray::number(rowId) + ".pdf");
         }
         sqlite3_finalize(pick);
-        for (const auto& [rowId, place] : there) {
-            sqlite3_bind_text(set, 1, place.constData(), int(place.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(set, 2, rowId);
-            sqlite3_step(set);
-            sqlite3_reset(set);
-        }
+        sqlite3_stmt* set = nullptr;
+        const QByteArray there = stick.toUtf8();
+        sqlite3_prepare_v2(db,
+                           "UPDATE records SET File = ? || substr(File, 21) WHERE rowid % 100 != 0",
+                           -1, &set, nullptr);
+        sqlite3_bind_text(set, 1, there.constData(), int(there.size()), SQLITE_STATIC);
+        sqlite3_step(set);
         sqlite3_finalize(set);
         runSql(db, "COMMIT");
         sqlite3_close(db);
@@ -408,9 +419,14 @@ Figures measure(int n, int reps, Only only)
     f.peakRss = qint64(median(peaks));
     if (only == Only::Load)
         return f;
-    if (only != Only::Missing)
-        measureRelink(f, path, dir, reps);
-    measureFindMissing(f, path, dir, reps);
+    QString stick;
+    if (only == Only::Missing) {
+        stick = dir.filePath(QStringLiteral("stick"));
+        makeStick(path, stick);
+    } else {
+        stick = measureRelink(f, path, dir, reps);
+    }
+    measureFindMissing(f, path, stick, dir, reps);
     if (only == Only::Relink || only == Only::Missing)
         return f;
 

@@ -3,6 +3,8 @@
 #include "data/RecordFiles.h"
 #include "platform/LocalPath.h"
 
+#include <algorithm>
+
 namespace {
 
 // The folder above a folder's path; the path itself for a root or a path without a separator.
@@ -36,7 +38,18 @@ bool FileLookup::exists(QByteArrayView path)
     case Folder::State::Listed:
         break;
     }
-    return f.names.contains(std::string_view(name.data(), size_t(name.size())));
+    return f.contains(std::string_view(name.data(), size_t(name.size())));
+}
+
+bool FileLookup::Folder::contains(std::string_view name) const
+{
+    const auto nameAt = [this](quint32 start) {
+        return std::string_view(names.constData() + start);
+    };
+    const auto it =
+        std::lower_bound(starts.begin(), starts.end(), name,
+                         [&](quint32 start, std::string_view n) { return nameAt(start) < n; });
+    return it != starts.end() && nameAt(*it) == name;
 }
 
 const FileLookup::Folder& FileLookup::folder(std::string_view path)
@@ -46,10 +59,16 @@ const FileLookup::Folder& FileLookup::folder(std::string_view path)
     Folder f;
     if (!folderThere(parentOf(path))) {
         // its parent is not there: neither is it
-    } else if (std::optional<QByteArrayList> names = LocalPath::entries(QByteArrayView(path))) {
+    } else if (LocalPath::entries(QByteArrayView(path), [&f](QByteArrayView name) {
+                   f.starts.push_back(quint32(f.names.size()));
+                   f.names.append(name).append('\0');
+               })) {
         f.state = Folder::State::Listed;
-        for (const QByteArray& name : *names)
-            f.names.emplace(name.constData(), size_t(name.size()));
+        const auto nameAt = [&f](quint32 start) {
+            return std::string_view(f.names.constData() + start);
+        };
+        std::sort(f.starts.begin(), f.starts.end(),
+                  [&](quint32 a, quint32 b) { return nameAt(a) < nameAt(b); });
     } else if (LocalPath::isFolder(QByteArrayView(path))) {
         f.state = Folder::State::Unlisted;
     }

@@ -286,13 +286,36 @@ RecordStore::MoveCount RecordStore::countMove(const FolderMove& move, const QStr
 
 // ---- records given other files ----
 
+namespace {
+
+// Asks for the memory at `at` to be read, without waiting for it.
+inline void prefetch(const void* at)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(at);
+#else
+    Q_UNUSED(at);
+#endif
+}
+
+} // namespace
+
 RecordFiles RecordStore::recordFiles() const
 {
     RecordFiles files;
-    files.reserve(m_rows.size(), qsizetype(m_rows.size()) * 64); // paths of about 60 bytes
+    files.reserve(m_rows.size(), qsizetype(m_rows.size()) * 80); // paths of about 60 bytes
+    // The rows' text lies all over the arena (rows are in category order, text in the order it
+    // came): each row's header, then its path, is asked for ahead of its turn, or the copy waits
+    // on memory at every row.
+    constexpr size_t Header = 16, Path = 8;
     for (const std::vector<Row>& block : m_rows.blocks())
-        for (const Row& row : block)
-            files.add(row.rowId, restPart(row.rest, 2));
+        for (size_t i = 0; i < block.size(); ++i) {
+            if (i + Header < block.size())
+                prefetch(block[i + Header].rest);
+            if (i + Path < block.size())
+                prefetch(restPart(block[i + Path].rest, 2).data());
+            files.add(block[i].rowId, restPart(block[i].rest, 2));
+        }
     return files;
 }
 

@@ -118,20 +118,19 @@ bool linkTarget(DIR* dir, const char* name, bool& folder)
 
 } // namespace
 
-std::optional<QByteArrayList> entries(QByteArrayView folder)
+bool entries(QByteArrayView folder, const NameVisitor& name)
 {
     const Dir dir = openDir(folder);
     if (!dir)
-        return std::nullopt;
-    QByteArrayList names;
+        return false;
     while (const dirent* entry = ::readdir(dir.get())) {
         bool isFolder = false;
         if (isDot(entry->d_name) ||
             (typeOf(dir.get(), entry) == DT_LNK && !linkTarget(dir.get(), entry->d_name, isFolder)))
             continue;
-        names.append(QByteArray(entry->d_name));
+        name(QByteArrayView(entry->d_name));
     }
-    return names;
+    return true;
 }
 
 QString walkFiles(QByteArrayView folder, const FileVisitor& file)
@@ -206,16 +205,15 @@ QUrl fileUrl(QByteArrayView path)
     return QUrl::fromLocalFile(QFileInfo(QString::fromUtf8(path)).absoluteFilePath());
 }
 
-std::optional<QByteArrayList> entries(QByteArrayView folder)
+bool entries(QByteArrayView folder, const NameVisitor& name)
 {
     const QDir dir(QString::fromUtf8(folder));
     if (folder.isEmpty() || !dir.exists())
-        return std::nullopt;
-    QByteArrayList names;
-    for (const QString& name :
+        return false;
+    for (const QString& entry :
          dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        names.append(name.toUtf8());
-    return names;
+        name(entry.toUtf8());
+    return true;
 }
 
 QString walkFiles(QByteArrayView folder, const FileVisitor& file)

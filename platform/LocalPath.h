@@ -25,10 +25,11 @@ QByteArray nearestFolder(QByteArrayView path);
 // from the current folder.
 QUrl fileUrl(QByteArrayView path);
 
-// The names in a folder, as bytes, each of something that is there (a link only when what it
-// points to is); nothing when the folder cannot be read (it is not there, not a folder, or not
-// readable).
-std::optional<QByteArrayList> entries(QByteArrayView folder);
+// Hands `name` the names in a folder, as bytes, each of something that is there (a link only
+// when what it points to is). False when the folder cannot be read (it is not there, not a
+// folder, or not readable).
+using NameVisitor = std::function<void(QByteArrayView name)>;
+bool entries(QByteArrayView folder, const NameVisitor& name);
 
 // Every file in `folder` and below it (links to folders are not followed), handed to `file`
 // as its path (`folder`, a separator and the names below it) and the length of the path before
