@@ -42,7 +42,8 @@ bool runSql(sqlite3* db, const char* sql)
 }
 
 // N records as people keep them: about 60 categories in mixed case (some differing only in
-// case), 200 addressees, short subjects, notes of up to 60 words, paths of about 60 characters.
+// case), 200 addressees, short subjects, notes of up to 60 words, paths of about 60 characters
+// in some 12 000 folders.
 // In the order they were stored, as the program leaves a catalogue that grew over the years.
 void makeCatalogue(const QString& path, int n)
 {
@@ -63,6 +64,17 @@ void makeCatalogue(const QString& path, int n)
     std::bernoulli_distribution plant(0.009);
     std::mt19937 folderRng(7);
     std::bernoulli_distribution inBigFolder(0.01);
+    // Folders hold many files, as people's do: a few hundred folders with a few dozen subfolders
+    // each (their own draws, so that the rest of the catalogue is what it always was).
+    std::mt19937 placeRng(11);
+    QStringList folders;
+    for (int i = 0; i < 300; ++i)
+        folders << word(placeRng, 6, 10);
+    QStringList subfolders;
+    for (int i = 0; i < 40; ++i)
+        subfolders << word(placeRng, 8, 12);
+    std::uniform_int_distribution<int> pickFolder(0, int(folders.size()) - 1);
+    std::uniform_int_distribution<int> pickSubfolder(0, int(subfolders.size()) - 1);
 
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
@@ -79,11 +91,16 @@ void makeCatalogue(const QString& path, int n)
             note << word(rng, 1, 9);
         if (plant(plantRng))
             note << FindWordPlanted;
+        // drawn as ever, so that the rest stays what it was; the file's name is kept
         QString folder = word(rng, 6, 10);
+        const QString drawn = QStringLiteral("%1/%2/%3/%4.pdf")
+                                  .arg(DocumentsFolder, folder, word(rng, 8, 12), word(rng, 8, 14));
+        folder = folders[pickFolder(placeRng)];
         if (inBigFolder(folderRng))
             folder = QStringLiteral("Archivio");
-        const QString file = QStringLiteral("%1/%2/%3/%4.pdf")
-                                 .arg(DocumentsFolder, folder, word(rng, 8, 12), word(rng, 8, 14));
+        const QString file = QStringLiteral("%1/%2/%3/%4")
+                                 .arg(DocumentsFolder, folder, subfolders[pickSubfolder(placeRng)],
+                                      drawn.section(u'/', -1));
         const QByteArray values[] = {
             categories[pickCategory(rng)].toUtf8(), addressees[pickAddressee(rng)].toUtf8(),
             subject.join(u' ').left(50).toUtf8(), note.join(u' ').toUtf8(), file.toUtf8()};

@@ -1,9 +1,10 @@
 // Measures the catalogue at sizes far beyond what anybody types by hand, against SQLite doing
 // comparable work on the same file. Prints a table; --json FILE writes every figure.
 //
-//   fasc_bench [N ...] [--reps K] [--json FILE] [--only csv]      (--help: what they mean)
+//   fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink|missing]   (--help)
 #include "bench/BenchCsv.h"
 #include "bench/BenchData.h"
+#include "data/MissingFiles.h"
 #include "data/RecordStore.h"
 #include "platform/Desktop.h"
 #include "ui/main/StoreSession.h"
@@ -26,15 +27,20 @@
 #include <sqlite3.h>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const char Usage[] =
-    "usage: fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink|load]\n"
+    "usage: fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink|missing|load]\n"
     "  N          catalogue sizes to measure (default 10000 100000 1000000)\n"
     "  --reps K   repetitions of each figure, of which the median is kept (default 3)\n"
     "  --json F   also write every figure to the file F\n"
     "  --only csv measure only the CSV export and import (and the sqlite3 shell's)\n"
-    "  --only relink  measure only the load and the relinking of a moved folder\n"
+    "  --only relink  measure only the load, the relinking of a moved folder and the finding\n"
+    "             of missing files\n"
+    "  --only missing  measure only the load and the finding of missing files\n"
     "  --only load    measure only the load (time, rss, peak_rss) and SQLite's sorted scan\n";
 
 // A desktop that answers nothing and shows nothing.
@@ -201,15 +207,57 @@ struct Figures {
     int found = 0, likeFound = 0;
     qint64 rss = 0, peakRss = 0;
     // a moved folder: its records counted (with the files found in the new place) and relinked,
-    // for a folder of about 1 % of the records and for the folder holding every file
+    // for a folder of about 1 % of the records and for the folder holding every file; the
+    // resident memory before and after three moves of the whole catalogue
     double relink = 0, relinkAll = 0, sqliteRelinkAll = 0;
     int relinked = 0, relinkedAll = 0;
+    qint64 rssBeforeMoves = 0, rssAfterMoves = 0;
+    // Find missing files… over a folder of N/10 files holding the files of 1 % of the records,
+    // which are missing where the records say (every other record's file is where it says); and
+    // `find DIR -type f` over the same folder
+    double findMissing = 0, findTree = 0;
+    qint64 treeFiles = 0;
+    int missingFound = 0, missingAmbiguous = 0, missingNotFound = 0;
     CsvFigures csv;
 };
 
+// An empty file at `path`, with the folders above it.
+void makeEmptyFile(const QByteArray& path)
+{
+    int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+    if (fd < 0) {
+        QDir().mkpath(QFile::decodeName(path.left(path.lastIndexOf('/'))));
+        fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+    }
+    if (fd < 0)
+        throw ChildFailed(QStringLiteral("cannot make %1").arg(QFile::decodeName(path)));
+    ::close(fd);
+}
+
+// Renames a folder of the benchmark's, as a stick mounted elsewhere is.
+void renameFolder(const QString& from, const QString& to)
+{
+    if (!QDir().rename(from, to))
+        throw ChildFailed(QStringLiteral("cannot rename %1").arg(from));
+}
+
 // A moved folder: its records counted (with the files found in the new place) and relinked,
-// through a store over a copy of the catalogue; and SQLite's own UPDATE of the same paths.
-void measureRelink(Figures& f, const QString& path, const QTemporaryDir& dir, int reps)
+// through a store over a copy of the catalogue; and SQLite's own UPDATE of the same paths. Every
+// record's file is made in a folder of the benchmark's, as on a stick that was mounted
+// elsewhere, then the stick is renamed for each further move.
+// Every record's file made, empty, in `folder` in place of the documents' folder, as on a stick
+// mounted elsewhere.
+void makeStick(const QString& catalogue, const QString& folder)
+{
+    RecordStore store;
+    store.open(catalogue);
+    const RecordFiles files = store.recordFiles();
+    for (size_t i = 0; i < files.size(); ++i)
+        makeEmptyFile(folder.toUtf8().append(files.path(i).sliced(DocumentsFolder.size())));
+}
+
+// Returns the folder that holds every record's file at the end.
+QString measureRelink(Figures& f, const QString& path, const QTemporaryDir& dir, int reps)
 {
     const QString copy = dir.filePath(QStringLiteral("relink.db"));
     const QString plain = dir.filePath(QStringLiteral("relink-plain.db"));
@@ -217,30 +265,130 @@ void measureRelink(Figures& f, const QString& path, const QTemporaryDir& dir, in
     QFile::remove(plain);
     QFile::copy(path, copy);
     QFile::copy(path, plain);
-    RecordStore store;
-    store.open(copy);
-    const auto relink = [&](const QString& from, const QString& to, int& records) {
+    const auto stick = [&](int i) { return dir.filePath(QStringLiteral("stick%1").arg(i)); };
+    int at = 1; // the stick's name now
+    const auto relink = [&](RecordStore& store, const QString& from, const QString& to,
+                            int& changed) {
         return seconds([&] {
-            const RecordStore::FolderMove move{from.toUtf8(), to};
-            records = store.countMove(move, dir.path()).records;
-            store.moveFolder(move);
+            const RecordStore::MoveCount count = store.countMove({from.toUtf8(), to}, dir.path());
+            changed = store.moveFolder(count);
         });
     };
-    const QString moved = QStringLiteral("/media/chiavetta/Archivio");
-    f.relink = medianOf(reps, [&] {
-        const double elapsed = relink(BigFolder, moved, f.relinked);
-        relink(moved, BigFolder, f.relinked);
-        return elapsed;
-    });
-    // once: it rewrites the whole file
-    f.relinkAll =
-        relink(DocumentsFolder, QStringLiteral("/media/chiavetta/Documenti"), f.relinkedAll);
+    makeStick(path, stick(at));
+    {
+        RecordStore store;
+        store.open(copy);
+        const QString archive = QStringLiteral("/Archivio");
+        QString from = BigFolder;
+        f.relink = medianOf(reps, [&] {
+            if (from != BigFolder) {
+                renameFolder(stick(at), stick(3 - at));
+                at = 3 - at;
+            }
+            const QString to = stick(at) + archive;
+            const double elapsed = relink(store, from, to, f.relinked);
+            from = to;
+            return elapsed;
+        });
+    }
+    // the whole catalogue, on a fresh copy, three times: the first is the figure
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+    RecordStore store;
+    store.open(copy);
+    f.rssBeforeMoves = residentBytes();
+    f.relinkAll = relink(store, DocumentsFolder, stick(at), f.relinkedAll);
+    for (int i = 0; i < 2; ++i) {
+        renameFolder(stick(at), stick(3 - at));
+        int changed = 0;
+        relink(store, stick(at), stick(3 - at), changed);
+        at = 3 - at;
+        if (changed != f.relinkedAll)
+            throw ChildFailed(QStringLiteral("a whole move changed %1 records").arg(changed));
+    }
+    f.rssAfterMoves = residentBytes();
     f.sqliteRelinkAll = sqliteChangeOnce(
         plain, "UPDATE records SET File = '/media/chiavetta/Documenti' || substr(File, 21) "
                "WHERE substr(File, 1, 21) = '/home/user/Documenti/'");
+    QFile::remove(plain);
+    return stick(at);
 }
 
-enum class Only { All, Csv, Relink, Load };
+// Find missing files… over a folder of N/10 files: 1 % of the records have their file there and
+// not where they say (the program's search finds them), the other 99 % have it where they say, in
+// `stick`, which holds every record's file; the rest of the folder's files are no record's. On a
+// copy of the catalogue.
+void measureFindMissing(Figures& f, const QString& path, const QString& stick,
+                        const QTemporaryDir& dir, int reps)
+{
+    const QString copy = dir.filePath(QStringLiteral("missing.db"));
+    const QString tree = dir.filePath(QStringLiteral("found"));
+    const qint64 folders = std::max(1, f.n / 1000);
+    const auto folderOf = [&](qint64 rowId) {
+        return tree.toUtf8() + "/d" + QByteArray::number((rowId / 100) % folders) + '/';
+    };
+    f.findMissing = medianOf(reps, [&] {
+        QFile::remove(copy);
+        QFile::copy(path, copy);
+        QDir(tree).removeRecursively();
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(copy).constData(), &db);
+        runSql(db, "BEGIN");
+        sqlite3_stmt* pick = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rowid, File FROM records WHERE rowid % 100 < 10", -1, &pick,
+                           nullptr);
+        while (sqlite3_step(pick) == SQLITE_ROW) {
+            const qint64 rowId = sqlite3_column_int64(pick, 0);
+            const QByteArrayView file(reinterpret_cast<const char*>(sqlite3_column_text(pick, 1)),
+                                      sqlite3_column_bytes(pick, 1));
+            if (rowId % 100 == 0) // a missing file, moved there
+                makeEmptyFile(folderOf(rowId).append(file.sliced(nameStart(file))));
+            else // a file of nobody's
+                makeEmptyFile(folderOf(rowId) + "other " + QByteArray::number(rowId) + ".pdf");
+        }
+        sqlite3_finalize(pick);
+        sqlite3_stmt* set = nullptr;
+        const QByteArray there = stick.toUtf8();
+        sqlite3_prepare_v2(db,
+                           "UPDATE records SET File = ? || substr(File, 21) WHERE rowid % 100 != 0",
+                           -1, &set, nullptr);
+        sqlite3_bind_text(set, 1, there.constData(), int(there.size()), SQLITE_STATIC);
+        sqlite3_step(set);
+        sqlite3_finalize(set);
+        runSql(db, "COMMIT");
+        sqlite3_close(db);
+
+        RecordStore store;
+        store.open(copy);
+        MissingFiles::Result result;
+        const double elapsed = seconds([&] {
+            result = MissingFiles::search(store.recordFiles(), tree.toUtf8(), dir.path().toUtf8());
+            store.relink(result.changes);
+        });
+        f.treeFiles = result.filesSeen;
+        f.missingFound = result.found;
+        f.missingAmbiguous = result.ambiguous;
+        f.missingNotFound = result.notFound;
+        return elapsed;
+    });
+    f.findTree = medianOf(reps, [&] {
+        QProcess find;
+        return seconds([&] {
+            find.start(QStringLiteral("find"),
+                       {tree, QStringLiteral("-type"), QStringLiteral("f")});
+            while (find.state() != QProcess::NotRunning || find.bytesAvailable() > 0) {
+                find.waitForReadyRead(-1);
+                find.readAll();
+            }
+            if (find.exitStatus() != QProcess::NormalExit || find.exitCode() != 0)
+                throw ChildFailed(QStringLiteral("find failed: %1").arg(find.errorString()));
+        });
+    });
+    QDir(tree).removeRecursively();
+    QFile::remove(copy);
+}
+
+enum class Only { All, Csv, Relink, Missing, Load };
 
 Figures measure(int n, int reps, Only only)
 {
@@ -271,8 +419,15 @@ Figures measure(int n, int reps, Only only)
     f.peakRss = qint64(median(peaks));
     if (only == Only::Load)
         return f;
-    measureRelink(f, path, dir, reps);
-    if (only == Only::Relink)
+    QString stick;
+    if (only == Only::Missing) {
+        stick = dir.filePath(QStringLiteral("stick"));
+        makeStick(path, stick);
+    } else {
+        stick = measureRelink(f, path, dir, reps);
+    }
+    measureFindMissing(f, path, stick, dir, reps);
+    if (only == Only::Relink || only == Only::Missing)
         return f;
 
     {
@@ -376,6 +531,14 @@ QJsonObject toJson(const Figures& f)
             {"relink_all_records", f.relinkedAll},
             {"relink_all", f.relinkAll},
             {"sqlite_relink_all", f.sqliteRelinkAll},
+            {"rss_before_moves", f.rssBeforeMoves},
+            {"rss_after_moves", f.rssAfterMoves},
+            {"find_missing", f.findMissing},
+            {"find_tree", f.findTree},
+            {"find_missing_tree_files", f.treeFiles},
+            {"find_missing_found", f.missingFound},
+            {"find_missing_ambiguous", f.missingAmbiguous},
+            {"find_missing_not_found", f.missingNotFound},
             {"export", f.csv.exportCsv},
             {"sqlite_export", f.csv.sqliteExport},
             {"import", f.csv.importCsv},
@@ -410,6 +573,8 @@ void printCsv(const std::vector<Figures>& all)
     }
 }
 
+void printMissing(const std::vector<Figures>& all);
+
 void printRelink(const std::vector<Figures>& all)
 {
     QTextStream out(stdout);
@@ -425,9 +590,32 @@ void printRelink(const std::vector<Figures>& all)
                    .arg(ms(f.sqliteRelinkAll));
     for (const Figures& f : all)
         out << QStringLiteral("N=%1: load %2  relink/load %3 (<=1.0)  "
-                              "relink_all/sqlite_relink_all %4 (<=1.5)\n")
+                              "relink_all/sqlite_relink_all %4 (<=1.5)  "
+                              "rss_after_moves/rss_before_moves %5 (<=1.1, %6 -> %7 MB)\n")
                    .arg(f.n)
-                   .arg(ms(f.load), r(f.relink, f.load), r(f.relinkAll, f.sqliteRelinkAll));
+                   .arg(ms(f.load), r(f.relink, f.load), r(f.relinkAll, f.sqliteRelinkAll),
+                        r(double(f.rssAfterMoves), double(f.rssBeforeMoves)),
+                        QString::number(double(f.rssBeforeMoves) / (1 << 20), 'f', 1),
+                        QString::number(double(f.rssAfterMoves) / (1 << 20), 'f', 1));
+    out.flush(); // two streams on stdout write in the order they are flushed
+    printMissing(all);
+}
+
+void printMissing(const std::vector<Figures>& all)
+{
+    QTextStream out(stdout);
+    out << "\nfinding missing files in a folder (search, count, relink), ms:\n";
+    for (const Figures& f : all)
+        out << QStringLiteral("N=%1: find_missing %2 (%3 files; %4 found, %5 in several places, "
+                              "%6 not found)  find_tree %7  "
+                              "find_missing/(load+find_tree) %8 (<=1.0)\n")
+                   .arg(f.n)
+                   .arg(ms(f.findMissing))
+                   .arg(f.treeFiles)
+                   .arg(f.missingFound)
+                   .arg(f.missingAmbiguous)
+                   .arg(f.missingNotFound)
+                   .arg(ms(f.findTree), r(f.findMissing, f.load + f.findTree));
 }
 
 void printLoad(const std::vector<Figures>& all)
@@ -537,10 +725,11 @@ int main(int argc, char* argv[])
             reps = args[++i].toInt(&ok);
         } else if (args[i] == "--only" && i + 1 < args.size()) {
             const QString what = args[++i];
-            only = what == "csv"      ? Only::Csv
-                   : what == "relink" ? Only::Relink
-                   : what == "load"   ? Only::Load
-                                      : Only::All;
+            only = what == "csv"       ? Only::Csv
+                   : what == "relink"  ? Only::Relink
+                   : what == "missing" ? Only::Missing
+                   : what == "load"    ? Only::Load
+                                       : Only::All;
             ok = only != Only::All;
         } else if (args[i] == "--json" && i + 1 < args.size()) {
             json = args[++i];
@@ -572,6 +761,8 @@ int main(int argc, char* argv[])
         printCsv(all);
     else if (only == Only::Relink)
         printRelink(all);
+    else if (only == Only::Missing)
+        printMissing(all);
     else if (only == Only::Load)
         printLoad(all);
     else

@@ -1,22 +1,17 @@
 // Changing stored records: editing one, giving one another file, moving the files of a folder.
 #include "data/RecordStore.h"
 
+#include "data/FileLookup.h"
 #include "data/StoreFile.h"
-#include "platform/LocalPath.h"
+#include "platform/LargeBlocks.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
-
-bool isSeparator(char c)
-{
-    return c == '/' || c == QDir::separator().toLatin1();
-}
 
 // Whether a file's path lies in `folder` or below it: a prefix that ends where a folder's name
 // does, so that "/a/b" holds "/a/b/x" but not "/a/bc/x".
@@ -24,53 +19,17 @@ bool isUnder(QByteArrayView path, QByteArrayView folder)
 {
     if (folder.isEmpty() || !path.startsWith(folder))
         return false;
-    return path.size() == folder.size() || isSeparator(folder.back()) ||
-           isSeparator(path[folder.size()]);
+    return path.size() == folder.size() || isPathSeparator(folder.back()) ||
+           isPathSeparator(path[folder.size()]);
 }
 
-// Whether paths exist, each folder read once: thousands of files of a moved tree lie in a few
-// folders, and a folder that is not there answers for everything below it.
-class Presence final {
-public:
-    // A path as the records keep it, a relative one taken from `base`. The folders' listings hold
-    // names as text: a path that is not text is looked for as it is.
-    bool exists(const QByteArray& path, const QDir& base)
-    {
-        if (!LocalPath::isText(path))
-            return LocalPath::exists(QDir::isRelativePath(QString::fromUtf8(path))
-                                         ? base.absolutePath().toUtf8() + '/' + path
-                                         : path);
-        return exists(QDir::cleanPath(base.absoluteFilePath(QString::fromUtf8(path))));
-    }
-
-private:
-    bool exists(const QString& path)
-    {
-        const qsizetype slash = path.lastIndexOf(u'/');
-        if (slash < 0)
-            return QFileInfo::exists(path);
-        const QString folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
-        return slash + 1 == path.size() ? folderExists(folder)
-                                        : entries(folder).contains(path.mid(slash + 1));
-    }
-
-    bool folderExists(const QString& folder) { return folder == u'/' || exists(folder); }
-    const QSet<QString>& entries(const QString& folder)
-    {
-        auto it = m_entries.find(folder);
-        if (it != m_entries.end())
-            return *it;
-        QSet<QString> names;
-        if (folderExists(folder)) {
-            const QStringList list = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
-                                                            QDir::System | QDir::NoDotAndDotDot);
-            names = QSet<QString>(list.begin(), list.end());
-        }
-        return *m_entries.insert(folder, std::move(names));
-    }
-
-    QHash<QString, QSet<QString>> m_entries;
-};
+// Whether a folder is nothing or the root of a disk ("/", "C:", "C:/"): no move starts there.
+bool isRoot(QByteArrayView folder)
+{
+    while (!folder.isEmpty() && isPathSeparator(folder.back()))
+        folder.chop(1);
+    return folder.isEmpty() || (folder.size() == 2 && folder[1] == ':');
+}
 
 // A path's folders, for comparing their ends: "/a/b" gives "", "a", "b".
 QStringList foldersOf(const QString& path)
@@ -84,11 +43,55 @@ std::vector<qsizetype> nameEnds(QByteArrayView path)
 {
     std::vector<qsizetype> ends;
     for (qsizetype i = 0; i < path.size(); ++i)
-        if (isSeparator(path[i]))
+        if (isPathSeparator(path[i]))
             ends.push_back(i);
     ends.push_back(path.size());
     return ends;
 }
+
+QByteArray baseFolder(const QString& baseDir)
+{
+    return QDir(baseDir).absolutePath().toUtf8();
+}
+
+// The changes of a relink by row id: an open-addressed table, one look per row of the catalogue
+// however many changes there are.
+class ChangeIndex final {
+public:
+    explicit ChangeIndex(const PathChanges& changes)
+    {
+        size_t capacity = 16;
+        m_shift = 60;
+        while (capacity < 2 * changes.size()) {
+            capacity *= 2;
+            --m_shift;
+        }
+        m_slots.assign(capacity, {Empty, 0});
+        for (size_t i = 0; i < changes.size(); ++i) {
+            size_t at = slotOf(changes.rowId(i));
+            while (m_slots[at].first != Empty)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = {changes.rowId(i), i};
+        }
+    }
+    std::optional<size_t> find(qint64 rowId) const
+    {
+        for (size_t at = slotOf(rowId); m_slots[at].first != Empty;
+             at = (at + 1) & (m_slots.size() - 1))
+            if (m_slots[at].first == rowId)
+                return m_slots[at].second;
+        return std::nullopt;
+    }
+
+private:
+    static constexpr qint64 Empty = std::numeric_limits<qint64>::min();
+    size_t slotOf(qint64 rowId) const
+    {
+        return size_t(quint64(rowId) * 0x9E3779B97F4A7C15ull >> m_shift);
+    }
+    std::vector<std::pair<qint64, size_t>> m_slots;
+    int m_shift;
+};
 
 } // namespace
 
@@ -173,8 +176,10 @@ void RecordStore::replaceRow(quint32 ri, const std::array<QByteArray, FieldCount
     if (StoreFile* f = file())
         f->update(rowId, valuesOf(m_rows[ri]), {utf[0], utf[1], utf[2], utf[3], utf[4]});
     Row row = rowFrom(utf, rowId);
+    dropText(m_rows[ri]);
     takeRow(ri);
     putRow(std::move(row));
+    compactText();
 }
 
 std::optional<quint32> RecordStore::indexOfRow(quint32 category, qint64 rowId) const
@@ -201,20 +206,24 @@ std::optional<quint32> RecordStore::indexOfRow(quint32 category, qint64 rowId) c
 
 // ---- a moved folder ----
 
-RecordStore::FolderMove RecordStore::proposeMove(QByteArrayView oldPath, const QString& newFolder)
+std::optional<RecordStore::FolderMove>
+RecordStore::proposeMove(QByteArrayView oldPath, const QString& newFolder, const QString& baseDir)
 {
-    std::vector<qsizetype> from = nameEnds(oldPath);
+    const QByteArray path = absoluteFile(oldPath, baseFolder(baseDir));
+    std::vector<qsizetype> from = nameEnds(path);
     from.pop_back(); // the file's own name
     const auto fromName = [&](size_t i) {
         const qsizetype begin = i == 0 ? 0 : from[i - 1] + 1;
-        return QString::fromUtf8(oldPath.sliced(begin, from[i] - begin));
+        return QString::fromUtf8(QByteArrayView(path).sliced(begin, from[i] - begin));
     };
     QStringList to = foldersOf(newFolder);
-    // keep at least a folder below the root ("/", "C:") on each side
+    // at least a folder below the root ("/", "C:") on each side
     const auto least = [](const QString& first) {
         return first.isEmpty() || first.endsWith(u':') ? size_t(2) : size_t(1);
     };
-    const size_t fromLeast = from.empty() ? 0 : least(fromName(0));
+    const size_t fromLeast = from.empty() ? 1 : least(fromName(0));
+    if (from.size() < fromLeast)
+        return std::nullopt; // the file lies in a root
     // A name that is not text reads as the dialog shows it, and so matches the folder chosen.
     while (from.size() > fromLeast && size_t(to.size()) > least(to.value(0)) &&
            fromName(from.size() - 1) == to.last()) {
@@ -222,9 +231,52 @@ RecordStore::FolderMove RecordStore::proposeMove(QByteArrayView oldPath, const Q
         to.removeLast();
     }
     const QString toPath = to.join(u'/');
-    const QByteArray fromPath = oldPath.first(from.empty() ? 0 : from.back()).toByteArray();
-    return {fromPath.isEmpty() ? QDir::toNativeSeparators(QStringLiteral("/")).toUtf8() : fromPath,
-            QDir::toNativeSeparators(toPath.isEmpty() ? QStringLiteral("/") : toPath)};
+    return FolderMove{path.first(from.back()),
+                      QDir::toNativeSeparators(toPath.isEmpty() ? QStringLiteral("/") : toPath)};
+}
+
+RecordStore::MovedFiles RecordStore::movedFiles(const FolderMove& move,
+                                                const QString& baseDir) const
+{
+    const QByteArray base = baseFolder(baseDir);
+    MovedFiles moved{{absoluteFile(move.from, base), move.to}, baseDir, {}};
+    const QByteArray& from = moved.move.from;
+    if (isRoot(from))
+        return moved;
+    for (const std::vector<Row>& block : m_rows.blocks())
+        for (const Row& row : block) {
+            const QByteArrayView path = restPart(row.rest, 2);
+            if (isRelativePath(path) ? isUnder(absoluteFile(path, base), from)
+                                     : isUnder(path, from))
+                moved.files.add(row.rowId, path);
+        }
+    return moved;
+}
+
+RecordStore::MoveCount RecordStore::countFound(const MovedFiles& moved,
+                                               const std::function<void()>& alive)
+{
+    const QByteArray base = baseFolder(moved.baseDir);
+    const QByteArray& from = moved.move.from;
+    const QByteArray to = absoluteFile(moved.move.to.toUtf8(), base);
+    const RecordFiles& files = moved.files;
+    FileLookup lookup;
+    MoveCount count;
+    count.records = int(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (alive)
+            alive();
+        const QByteArray path = absoluteFile(files.path(i), base);
+        if (lookup.exists(path))
+            continue; // a link that works is left as it is
+        ++count.missing;
+        const QByteArray there = joinPath(to, QByteArrayView(path).sliced(from.size()));
+        if (!lookup.exists(there))
+            continue; // nothing is changed to a file that is not there either
+        ++count.found;
+        count.changes.add(files.rowId(i), files.path(i), there);
+    }
+    return count;
 }
 
 RecordStore::MoveCount RecordStore::countMove(const FolderMove& move, const QString& baseDir) const
@@ -232,97 +284,99 @@ RecordStore::MoveCount RecordStore::countMove(const FolderMove& move, const QStr
     return countFound(movedFiles(move, baseDir));
 }
 
-RecordStore::MovedFiles RecordStore::movedFiles(const FolderMove& move,
-                                                const QString& baseDir) const
+// ---- records given other files ----
+
+namespace {
+
+// Asks for the memory at `at` to be read, without waiting for it.
+inline void prefetch(const void* at)
 {
-    MovedFiles files;
-    files.move = move;
-    files.baseDir = baseDir;
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(at);
+#else
+    Q_UNUSED(at);
+#endif
+}
+
+} // namespace
+
+RecordFiles RecordStore::recordFiles() const
+{
+    RecordFiles files;
+    files.reserve(m_rows.size(), qsizetype(m_rows.size()) * 80); // paths of about 60 bytes
+    // The rows' text lies all over the arena (rows are in category order, text in the order it
+    // came): each row's header, then its path, is asked for ahead of its turn, or the copy waits
+    // on memory at every row.
+    constexpr size_t Header = 16, Path = 8;
     for (const std::vector<Row>& block : m_rows.blocks())
-        for (const Row& row : block) {
-            const QByteArrayView path = restPart(row.rest, 2);
-            if (!isUnder(path, move.from))
-                continue;
-            ++files.records;
-            files.tails.append(path.sliced(move.from.size()));
-            files.ends.push_back(files.tails.size());
+        for (size_t i = 0; i < block.size(); ++i) {
+            if (i + Header < block.size())
+                prefetch(block[i + Header].rest);
+            if (i + Path < block.size())
+                prefetch(restPart(block[i + Path].rest, 2).data());
+            files.add(block[i].rowId, restPart(block[i].rest, 2));
         }
     return files;
 }
 
-RecordStore::MoveCount RecordStore::countFound(const MovedFiles& files,
-                                               const std::function<void()>& alive)
-{
-    const QByteArray to = files.move.to.toUtf8();
-    const QDir base(files.baseDir);
-    MoveCount count;
-    count.records = files.records;
-    // no file is found in a folder that is not there
-    if (!QFileInfo(base.absoluteFilePath(files.move.to)).isDir())
-        return count;
-    Presence presence;
-    qsizetype begin = 0;
-    for (const qsizetype end : files.ends) {
-        if (alive)
-            alive();
-        const QByteArrayView tail = QByteArrayView(files.tails).sliced(begin, end - begin);
-        if (presence.exists(QByteArray(to).append(tail), base))
-            ++count.found;
-        begin = end;
-    }
-    return count;
-}
-
-int RecordStore::moveFolder(const FolderMove& move)
+int RecordStore::relink(const PathChanges& changes)
 {
     finishPending();
-    const QByteArray& from = move.from;
-    const QByteArray to = move.to.toUtf8();
-    if (from == to)
-        return 0;
-    std::vector<quint32> moved;
+    // the changes by row id, to find each row's in one pass over the rows
+    const ChangeIndex byRow(changes);
+    struct Hit {
+        qint64 rowId;
+        quint32 row;
+        size_t change;
+    };
+    std::vector<Hit> hits;
     quint32 ri = 0;
     for (const std::vector<Row>& block : m_rows.blocks())
         for (const Row& row : block) {
-            if (isUnder(restPart(row.rest, 2), from))
-                moved.push_back(ri);
+            const std::optional<size_t> change = byRow.find(row.rowId);
+            // a record that no longer holds the path the change was made for is left alone
+            if (change && restPart(row.rest, 2) == changes.from(*change))
+                hits.push_back({row.rowId, ri, *change});
             ++ri;
         }
-    if (moved.empty())
+    if (hits.empty())
         return 0;
-    const auto movedPath = [&](QByteArrayView path) {
-        QByteArrayView rest = path.sliced(from.size());
-        // a folder moved to the root of a disk: one separator between them, not two
-        if (to.endsWith('/') && rest.startsWith('/'))
-            rest = rest.sliced(1);
-        QByteArray result;
-        result.reserve(to.size() + rest.size());
-        result.append(to).append(rest);
-        return result;
-    };
-    if (StoreFile* f = file())
-        f->mapColumn(
-            fieldIndex(Field::File),
-            [&](QByteArrayView path) -> std::optional<QByteArray> {
-                if (!isUnder(path, from))
-                    return std::nullopt;
-                return movedPath(path);
+    if (StoreFile* f = file()) {
+        // in the file's order, which is the order of the row ids
+        std::vector<Hit> inFile = hits;
+        std::sort(inFile.begin(), inFile.end(),
+                  [](const Hit& a, const Hit& b) { return a.rowId < b.rowId; });
+        std::array<QByteArrayView, FieldCount> old;
+        f->setColumn(
+            fieldIndex(Field::File), qint64(inFile.size()),
+            [&](qint64 i) {
+                const Hit& h = inFile[size_t(i)];
+                const Row& row = m_rows[h.row];
+                for (int c = 0; c < FieldCount; ++c)
+                    old[c] = utf8(row, Field(c));
+                return StoreFile::ColumnChange{h.rowId, old.data(), changes.to(h.change)};
             },
-            qint64(moved.size()));
-    const auto relink = [&] {
-        for (quint32 r : moved) {
-            Row& row = m_rows[r];
+            qint64(m_rows.size()));
+    }
+    const auto apply = [&] {
+        for (const Hit& h : hits) {
+            Row& row = m_rows[h.row];
+            dropText(row);
             row = makeRow(row.category, row.addressee, restPart(row.rest, 0), restPart(row.rest, 1),
-                          movedPath(restPart(row.rest, 2)), row.rowId);
+                          changes.to(h.change), row.rowId);
         }
     };
     if (restricted() || m_findJob) { // a filter or a find may pass other records now
-        showAgain(relink);
+        showAgain(apply);
         m_current = std::min(m_current, count() - 1);
     } else {
-        relink();
+        apply();
         emit rowsChanged();
     }
+    compactText();
+    // what the change and the looking before it took for a while (their lists, the folders
+    // read) goes back too
+    giveBackFreedMemory();
     emit currentChanged();
-    return int(moved.size());
+    return int(hits.size());
 }

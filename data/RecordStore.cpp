@@ -57,6 +57,42 @@ RecordStore::Row RecordStore::makeRow(quint32 category, quint32 addressee, QByte
     return Row{category, addressee, rest, rowId};
 }
 
+size_t RecordStore::restSize(const char* rest)
+{
+    const std::array<quint32, 3> lengths = restLengths(rest);
+    return RestHeader + lengths[0] + lengths[1] + lengths[2];
+}
+
+void RecordStore::dropText(const Row& row)
+{
+    m_text.release(restSize(row.rest));
+}
+
+// What changes and deletes left is given back: the text in use is copied into a new arena and
+// the old one goes. Searches read the text they were given, so one under way is stopped first
+// and started again over the new text.
+void RecordStore::compactText()
+{
+    if (!m_text.worthCompacting())
+        return;
+    const bool searching = m_findJob != nullptr;
+    cancelFind();
+    m_findThreads.waitForDone();
+    TextArena fresh;
+    const auto copy = [&fresh](const char* rest) {
+        const size_t size = restSize(rest);
+        char* to = fresh.allocate(size);
+        std::memcpy(to, rest, size);
+        return to;
+    };
+    m_rows.forEachRow([&](Row& row) { row.rest = copy(row.rest); });
+    if (m_editing)
+        m_editing->rest = copy(m_editing->rest);
+    m_text = std::move(fresh);
+    if (searching)
+        startFind(FindQuery(m_findText));
+}
+
 std::array<quint32, 3> RecordStore::restLengths(const char* rest)
 {
     std::array<quint32, 3> lengths;
@@ -229,8 +265,7 @@ bool RecordStore::sameRecord(const Row& a, const Row& b) const
 {
     if (a.category != b.category || a.addressee != b.addressee)
         return false;
-    const std::array<quint32, 3> lengths = restLengths(a.rest);
-    const size_t size = RestHeader + lengths[0] + lengths[1] + lengths[2];
+    const size_t size = restSize(a.rest);
     return std::memcmp(a.rest, b.rest, RestHeader) == 0 &&
            std::memcmp(a.rest + RestHeader, b.rest + RestHeader, size - RestHeader) == 0;
 }
@@ -463,7 +498,9 @@ void RecordStore::deleteCurrent()
     const quint32 ri = rowIndex(m_current);
     if (StoreFile* f = file())
         f->remove(m_rows[ri].rowId, valuesOf(m_rows[ri]));
+    dropText(m_rows[ri]);
     takeRow(ri);
+    compactText();
     moveTo(std::min(m_current, count() - 1));
 }
 

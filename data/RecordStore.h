@@ -4,6 +4,7 @@
 #include "data/FindQuery.h"
 #include "data/NamePool.h"
 #include "data/Progress.h"
+#include "data/RecordFiles.h"
 #include "data/RowStorage.h"
 #include "data/TextArena.h"
 
@@ -104,36 +105,52 @@ public:
     bool makeCurrent(const RecordRef& record);
 
     // A folder whose records' files moved to another one: `from` as the records keep it (bytes,
-    // which need not be text), `to` as chosen.
+    // which need not be text), absolute, never a root; `to` as chosen.
     struct FolderMove {
         QByteArray from;
         QString to;
     };
-    struct MoveCount {
-        int records = 0; // files in `from` or below it, in the whole catalogue
-        int found = 0;   // of those, the files that exist where the move puts them
-    };
-    // The move that puts `oldPath` in `newFolder`: the folders the two paths end with in common
-    // are left out, so that a whole moved tree is named by its top.
-    // A folder's name that is not text matches the name a file dialog shows for it.
-    static FolderMove proposeMove(QByteArrayView oldPath, const QString& newFolder);
-    // A relative path is taken from `baseDir` when looking for the files.
-    MoveCount countMove(const FolderMove& move, const QString& baseDir) const;
-    // The same in two steps, so that the files can be looked for on another thread (a folder on
-    // a network share may not answer for minutes): the paths the move would give the records,
-    // taken from the store, then the files among them that exist, looked for on any thread,
-    // `alive` called as the looking goes on.
+    // The move that puts `oldPath`'s folder in `newFolder`: the folders the two paths end with in
+    // common are left out, so that a whole moved tree is named by its top, but neither becomes
+    // the root of a disk. A relative `oldPath` is taken from `baseDir`. Nothing for a file that
+    // lies in a root: a whole disk is never moved. A folder's name that is not text matches the
+    // name a file dialog shows for it.
+    static std::optional<FolderMove> proposeMove(QByteArrayView oldPath, const QString& newFolder,
+                                                 const QString& baseDir);
+    // The records whose file lies in `from` or below it (a relative path taken from `baseDir`),
+    // copied, so that their files can be looked for on another thread (a folder on a network
+    // share may not answer for minutes) while the store goes on.
     struct MovedFiles {
         FolderMove move;
         QString baseDir;
-        int records = 0;
-        QByteArray tails;            // each record's path after `from`, one after the other
-        std::vector<qsizetype> ends; // where each ends in `tails`
+        RecordFiles files;
     };
     MovedFiles movedFiles(const FolderMove& move, const QString& baseDir) const;
+    // What a move would change: a record changes only when its file is missing now and is there
+    // in the new folder; a record whose file is there is never touched.
+    struct MoveCount {
+        int records = 0;     // files in `from` or below it, in the whole catalogue
+        int missing = 0;     // of those, the files that are not there
+        int found = 0;       // of those, the files that are where the move puts them
+        PathChanges changes; // the records found, to their new paths
+    };
+    // Looks for the files, on any thread; `alive` is called as the looking goes on.
     static MoveCount countFound(const MovedFiles& files, const std::function<void()>& alive = {});
-    // Moves the files of those records: one transaction. Returns how many records changed.
-    int moveFolder(const FolderMove& move);
+    // Both at once, on this thread.
+    MoveCount countMove(const FolderMove& move, const QString& baseDir) const;
+    // Makes the changes counted: one transaction. Returns how many records changed.
+    int moveFolder(const MoveCount& count) { return relink(count.changes); }
+
+    // Every record's file, copied (see MovedFiles).
+    RecordFiles recordFiles() const;
+    // Gives records other files, in one transaction, each record matched by its row and the path
+    // it held (one that no longer holds it is left as it is). Returns how many records changed.
+    int relink(const PathChanges& changes);
+
+    // The text the records keep, in bytes handed out and of those no longer used (for tests:
+    // changes must not make it grow for good).
+    size_t textBytes() const { return m_text.usedBytes(); }
+    size_t deadTextBytes() const { return m_text.deadBytes(); }
 
     void first();
     void prior();
@@ -252,6 +269,10 @@ private:
     void takeRow(quint32 rowIndex);
     std::optional<quint32> indexOfRow(quint32 category, qint64 rowId) const;
     void replaceRow(quint32 rowIndex, const std::array<QByteArray, FieldCount>& utf);
+    // A row's text no longer used; the text copied into a new arena when enough of it is dead.
+    void dropText(const Row& row);
+    void compactText();
+    static size_t restSize(const char* rest);
     void moveTo(int row);
     void applyFilter();
     bool passes(const Row& row) const;

@@ -27,6 +27,13 @@ public:
 
     // The rows block by block, in order, for passes over all of them.
     const std::vector<std::vector<CatalogueRow>>& blocks() const { return m_blocks; }
+    // Changes every row where it is, in order.
+    template <typename Change> void forEachRow(Change change)
+    {
+        for (std::vector<CatalogueRow>& block : m_blocks)
+            for (CatalogueRow& row : block)
+                change(row);
+    }
 
 private:
     static constexpr size_t BlockSize = 4096; // a block is split when it grows past twice this

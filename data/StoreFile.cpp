@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 #include <sqlite3.h>
 #include <system_error>
 
@@ -305,41 +306,6 @@ qint64 StoreFile::Rows::integer(int column) const
 
 // ---- changes ----
 
-namespace {
-
-// A value mapped by the StoreFile::ValueMap a function of the connection carries.
-std::optional<QByteArray> mappedValue(sqlite3_context* context, sqlite3_value* arg)
-{
-    const auto& map = *static_cast<const StoreFile::ValueMap*>(sqlite3_user_data(context));
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arg));
-    return map(text ? QByteArrayView(text, sqlite3_value_bytes(arg)) : QByteArrayView());
-}
-
-// No exception may cross SQLite's frames: a failure ends the statement instead.
-void sqlMapped(sqlite3_context* context, int, sqlite3_value** args)
-{
-    try {
-        const std::optional<QByteArray> value = mappedValue(context, args[0]);
-        if (!value || value->isEmpty())
-            sqlite3_result_null(context);
-        else
-            sqlite3_result_text(context, value->constData(), int(value->size()), SQLITE_TRANSIENT);
-    } catch (...) {
-        sqlite3_result_error_nomem(context);
-    }
-}
-
-void sqlChanged(sqlite3_context* context, int, sqlite3_value** args)
-{
-    try {
-        sqlite3_result_int(context, mappedValue(context, args[0]).has_value() ? 1 : 0);
-    } catch (...) {
-        sqlite3_result_error_nomem(context);
-    }
-}
-
-} // namespace
-
 bool StoreFile::changedElsewhere() const
 {
     try {
@@ -448,32 +414,130 @@ void StoreFile::step(sqlite3_stmt* statement) const
     throw AppError(why);
 }
 
-void StoreFile::mapColumn(int column, const ValueMap& map, qint64 expected)
+void StoreFile::setColumn(int column, qint64 count,
+                          const std::function<ColumnChange(qint64 i)>& changeOf, qint64 tableRows)
 {
-    // One statement over the whole table, SQLite's own scan, with the map as a function of
-    // this connection for as long as it runs.
+    // One statement a row costs a look-up in the table's tree each; past a share of the table,
+    // one pass over it all costs less.
+    if (count * 8 > tableRows)
+        setColumnInOnePass(column, count, changeOf);
+    else
+        setColumnByRow(column, count, changeOf);
+}
+
+void StoreFile::setColumnByRow(int column, qint64 count,
+                               const std::function<ColumnChange(qint64 i)>& changeOf)
+{
+    if (!m_setColumn || m_setColumnIndex != column) {
+        m_setColumn = prepare(("UPDATE " + quoted(m_table.name) + " SET " +
+                               quoted(m_table.columns.at(size_t(column)).name) + " = ? WHERE " +
+                               oldValuesMatch())
+                                  .toUtf8());
+        m_setColumnIndex = column;
+    }
+    sqlite3_stmt* s = m_setColumn.get();
+    const size_t columns = m_table.columns.size();
+    // the values bound are the caller's: none may stay bound once this returns
+    struct Unbind {
+        sqlite3_stmt* statement;
+        ~Unbind() { sqlite3_clear_bindings(statement); }
+    } unbind{s};
+    change([&] {
+        for (qint64 i = 0; i < count; ++i) {
+            const ColumnChange c = changeOf(i);
+            bindTexts(s, 1, std::span(&c.value, 1), true);
+            sqlite3_bind_int64(s, 2, c.rowId);
+            bindTexts(s, 3, std::span(c.old, columns), false);
+            step(s);
+            requireOneRowChanged();
+        }
+        return true;
+    });
+}
+
+namespace {
+
+// The rows a one-pass change decides, walked along with SQLite's scan of the table, which goes in
+// the order of the row ids, as the changes do.
+struct OnePass {
+    const std::function<StoreFile::ColumnChange(qint64 i)>& changeOf;
+    qint64 count;
+    int columns;
+    qint64 next = 0; // the change not yet reached
+    std::optional<StoreFile::ColumnChange> current;
+
+    // Whether the row scanned (its id, then its values) is one to change, holding what it held.
+    bool decides(sqlite3_value** args)
+    {
+        const qint64 rowId = sqlite3_value_int64(args[0]);
+        while ((!current || current->rowId < rowId) && next < count)
+            current = changeOf(next++);
+        if (!current || current->rowId != rowId)
+            return false;
+        for (int c = 0; c < columns; ++c) {
+            sqlite3_value* v = args[c + 1];
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            const QByteArrayView value =
+                text ? QByteArrayView(text, sqlite3_value_bytes(v)) : QByteArrayView();
+            if (value != current->old[c])
+                return false;
+        }
+        return true;
+    }
+};
+
+void sqlDecides(sqlite3_context* context, int, sqlite3_value** args)
+{
+    try {
+        auto* pass = static_cast<OnePass*>(sqlite3_user_data(context));
+        sqlite3_result_int(context, pass->decides(args) ? 1 : 0);
+    } catch (...) { // no exception may cross SQLite's frames
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+void sqlNewValue(sqlite3_context* context, int, sqlite3_value**)
+{
+    const auto* pass = static_cast<const OnePass*>(sqlite3_user_data(context));
+    const QByteArrayView value = pass->current ? pass->current->value : QByteArrayView();
+    if (value.isEmpty())
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_text(context, value.data(), int(value.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+void StoreFile::setColumnInOnePass(int column, qint64 count,
+                                   const std::function<ColumnChange(qint64 i)>& changeOf)
+{
     sqlite3* db = m_db.get();
-    const auto setFunctions = [db](void* user) {
-        const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
-        sqlite3_create_function_v2(db, "fasc_mapped", 1, flags, user, user ? sqlMapped : nullptr,
+    OnePass pass{changeOf, count, int(m_table.columns.size()), 0, std::nullopt};
+    // functions of this connection for as long as the statement runs
+    const auto setFunctions = [db](OnePass* user) {
+        const int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
+        sqlite3_create_function_v2(db, "fasc_decides", -1, flags, user, user ? sqlDecides : nullptr,
                                    nullptr, nullptr, nullptr);
-        sqlite3_create_function_v2(db, "fasc_changed", 1, flags, user, user ? sqlChanged : nullptr,
-                                   nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, "fasc_new_value", 0, flags, user,
+                                   user ? sqlNewValue : nullptr, nullptr, nullptr, nullptr);
     };
     struct Unset {
-        std::function<void(void*)> set;
+        std::function<void(OnePass*)> set;
         ~Unset() { set(nullptr); }
     } unset{setFunctions};
-    setFunctions(const_cast<ValueMap*>(&map));
-    const QString name = quoted(m_table.columns.at(size_t(column)).name);
+    setFunctions(&pass);
+    QStringList args{QStringLiteral("rowid")};
+    for (const StoreColumn& c : m_table.columns)
+        args << quoted(c.name);
     const QByteArray sql =
-        QStringLiteral("UPDATE %1 SET %2 = fasc_mapped(%2) WHERE fasc_changed(%2)")
-            .arg(quoted(m_table.name), name)
+        QStringLiteral("UPDATE %1 SET %2 = fasc_new_value() WHERE fasc_decides(%3)")
+            .arg(quoted(m_table.name), quoted(m_table.columns.at(size_t(column)).name),
+                 args.join(u", "))
             .toUtf8();
     change([&] {
         execChange(sql.constData());
-        if (sqlite3_changes64(db) != expected)
-            throw AppError(QStringLiteral("It changed while it was being written"));
+        if (sqlite3_changes64(db) != count)
+            throw changedByAnotherProgram();
         return true;
     });
 }

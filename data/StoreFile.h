@@ -87,12 +87,20 @@ public:
     // Sets every column of the row with that id (as insert() does), which must hold `old`.
     void update(qint64 rowId, const std::vector<QByteArrayView>& old,
                 const std::vector<QByteArrayView>& utf8);
-    // What a value of a column becomes; nothing for a value that stays as it is.
-    using ValueMap = std::function<std::optional<QByteArray>(QByteArrayView utf8)>;
-    // Changes a column in every row where `map` gives a new value, in one transaction: all of
-    // them change or none. Throws AppError, leaving the file as it was, when it cannot be
-    // written or when the rows changed are not `expected` in number.
-    void mapColumn(int column, const ValueMap& map, qint64 expected);
+    // One row's new value for a column: the row with that id, which must hold `old` (its values
+    // as they were read, one for each of the table's columns, as update() takes them).
+    struct ColumnChange {
+        qint64 rowId;
+        const QByteArrayView* old;
+        QByteArrayView value; // empty is stored as NULL
+    };
+    // Sets a column of `count` rows in one transaction, `changeOf(i)` giving row i's change in the
+    // order of their row ids (what it points to need only last until the next call): all of them
+    // change or none does; a row that no longer holds what it held refuses them all, as update()
+    // does. `tableRows`: about how many rows the table has (a large share of them is changed in
+    // one pass over the table rather than one statement each).
+    void setColumn(int column, qint64 count, const std::function<ColumnChange(qint64 i)>& changeOf,
+                   qint64 tableRows);
     // Sets a column of the first row, adding a row when there is none (whoever changed the file).
     void setFirstRow(int column, qint64 value);
     // Adds `count` rows in one transaction: `row(i)` gives row i's text values, one for each of
@@ -123,6 +131,10 @@ private:
     void step(sqlite3_stmt* statement) const;
     void requireOneRowChanged() const;
     QString oldValuesMatch() const;
+    void setColumnByRow(int column, qint64 count,
+                        const std::function<ColumnChange(qint64 i)>& changeOf);
+    void setColumnInOnePass(int column, qint64 count,
+                            const std::function<ColumnChange(qint64 i)>& changeOf);
     sqlite3_stmt* insertStatement();
 
     QString m_path;
@@ -134,4 +146,6 @@ private:
     SqliteStatement m_insert;
     SqliteStatement m_remove;
     SqliteStatement m_update;
+    SqliteStatement m_setColumn;
+    int m_setColumnIndex = -1; // the column m_setColumn sets
 };

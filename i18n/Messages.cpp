@@ -64,11 +64,46 @@ constexpr std::array Table{
     Pair{Id::MenuEdit, "Edit record…", "Modifica il record…"},
     Pair{Id::MenuExport, "Export…", "Esporta…"},
     Pair{Id::MenuImport, "Import…", "Importa…"},
-    Pair{Id::MoveFolder,
-         "Replace \"%1\" with \"%2\" in the paths of %3 records? %4 of their files are in the "
-         "new folder.",
-         "Sostituire \"%1\" con \"%2\" nel percorso di %3 record? %4 dei loro file sono nella "
-         "nuova cartella."},
+    Pair{Id::MenuFindMissing, "Find missing files…", "Trova i file mancanti…"},
+    Pair{Id::MoveFolder, "\"%1\" and the folders below it hold %2: %3, %4.",
+         "\"%1\" e le cartelle sotto di essa contengono %2: %3, %4."},
+    Pair{Id::MoveRecords, "the file of %1 record|the files of %1 records",
+         "il file di %1 record|i file di %1 record"},
+    Pair{Id::MoveMissing, "%1 file is missing|%1 files are missing",
+         "manca %1 file|mancano %1 file"},
+    Pair{Id::MoveFound, "%1 is in the new folder|%1 are in the new folder",
+         "%1 è nella nuova cartella|%1 sono nella nuova cartella"},
+    Pair{Id::MoveFolderAsk,
+         "Replace \"%1\" with \"%2\" in the paths of the records whose file is in the new "
+         "folder? Records whose file is there are left as they are.",
+         "Sostituire \"%1\" con \"%2\" nel percorso dei record il cui file è nella nuova "
+         "cartella? I record il cui file c'è restano come sono."},
+    Pair{Id::MoveFromRoot,
+         "\"%1\" lies in the top folder of its disk, which cannot be replaced: look for it with "
+         "\"Locate file…\" or \"Find missing files…\".",
+         "\"%1\" si trova nella cartella principale del suo disco, che non si può sostituire: "
+         "cercarlo con \"Trova il file…\" o \"Trova i file mancanti…\"."},
+    Pair{Id::NothingChanged, "No record is changed.", "Nessun record viene modificato."},
+    Pair{Id::FindMissingLooking, "Looking for the missing files in \"%1\"…",
+         "Ricerca dei file mancanti in \"%1\"…"},
+    Pair{Id::FindMissingCannotRead, "Cannot read the folder \"%1\". %2",
+         "Impossibile leggere la cartella \"%1\". %2"},
+    Pair{Id::FindMissingNoneMissing, "No record's file is missing.",
+         "Non manca il file di nessun record."},
+    Pair{Id::FindMissingResult,
+         "The missing files, looked for in \"%1\" and the folders below it: %2, %3, %4.",
+         "I file mancanti, cercati in \"%1\" e nelle cartelle sotto di essa: %2, %3, %4."},
+    Pair{Id::FindMissingOnce, "%1 file found once|%1 files found once",
+         "%1 file trovato una volta sola|%1 file trovati una volta sola"},
+    Pair{Id::FindMissingSeveral, "%1 file found in several places|%1 files found in several places",
+         "%1 file trovato in più posti|%1 file trovati in più posti"},
+    Pair{Id::FindMissingNot, "%1 file not found|%1 files not found",
+         "%1 file non trovato|%1 file non trovati"},
+    Pair{Id::FindMissingAsk,
+         "Give the records whose file was found once the file found? A file found in several "
+         "places is left for you to choose with \"Locate file…\".",
+         "Collegare al file trovato i record il cui file è stato trovato una volta sola? Un file "
+         "trovato in più posti resta da scegliere con \"Trova il file…\"."},
     Pair{Id::DropOneFile, "Drop one file from the file manager here.",
          "Trascinare qui un solo file dal gestore dei file."},
     Pair{Id::NameNotText,
@@ -158,7 +193,11 @@ QString text(Id id, bool english)
 
 QString counted(Id id, qint64 count, bool english)
 {
-    const QString forms = text(id, english);
+    return counted(text(id, english), count);
+}
+
+QString counted(const QString& forms, qint64 count)
+{
     const qsizetype bar = forms.indexOf(u'|');
     const QString form = count == 1 ? forms.first(bar) : forms.sliced(bar + 1);
     return form.arg(count);

@@ -32,7 +32,25 @@ enum class Id {
     MenuEdit,
     MenuExport,
     MenuImport,
-    MoveFolder, // %1, %2: the old and new folder, %3: records, %4: files found
+    MenuFindMissing,
+    // Replace folder…: %1 the old folder, %2 the records (MoveRecords…), %3 the files missing
+    // (MoveMissing…), %4 those found (MoveFound…)
+    MoveFolder,
+    MoveRecords,    // counted()
+    MoveMissing,    // counted()
+    MoveFound,      // counted()
+    MoveFolderAsk,  // %1, %2: the old and the new folder
+    MoveFromRoot,   // %1: the record's file, whose folder is the root of a disk
+    NothingChanged, // ends a summary that changes nothing
+    // Find missing files…
+    FindMissingLooking,    // %1: the folder searched
+    FindMissingCannotRead, // %1: the folder, %2: the reason
+    FindMissingNoneMissing,
+    FindMissingResult,  // %1: the folder, %2, %3, %4: the FindMissing… counts below
+    FindMissingOnce,    // counted()
+    FindMissingSeveral, // counted()
+    FindMissingNot,     // counted()
+    FindMissingAsk,
     DropOneFile,
     NameNotText, // %1: the path, as it is shown
     FileNotFound,
@@ -80,5 +98,7 @@ QString text(Id id, bool english);
 // A number of things: the text of `id` holds the form for one and the form for any other
 // number, in that order, parted by "|"; %1 stands for the number.
 QString counted(Id id, qint64 count, bool english);
+// The same, from such a text already in the right language.
+QString counted(const QString& forms, qint64 count);
 
 } // namespace Messages

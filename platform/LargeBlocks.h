@@ -4,6 +4,11 @@
 
 // Memory for large blocks of data that live long, such as the catalogue's text. On Linux the
 // blocks are backed by huge pages where the system allows it, so that filling a few hundred
-// megabytes costs a few hundred page faults instead of tens of thousands.
+// megabytes costs a few hundred page faults instead of tens of thousands; a block freed goes
+// back to the system at once.
 void* allocateLargeBlock(std::size_t size);
-void freeLargeBlock(void* block);
+// `size` as it was allocated.
+void freeLargeBlock(void* block, std::size_t size);
+// Hands memory the program freed back to the system where the C library keeps it for reuse
+// (many small blocks freed after a large piece of work).
+void giveBackFreedMemory();

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QString>
 #include <QUrl>
+#include <functional>
+#include <optional>
 
 // Paths as the catalogue keeps them: bytes. A path that is text is kept as its UTF-8 (toUtf8()
 // and fromUtf8() go between the two), but on Unix a file's name is any bytes, and a path kept
@@ -21,6 +24,19 @@ QByteArray nearestFolder(QByteArrayView path);
 // The file:// address of exactly that file, for the system's opener. A relative path is taken
 // from the current folder.
 QUrl fileUrl(QByteArrayView path);
+
+// Hands `name` the names in a folder, as bytes, each of something that is there (a link only
+// when what it points to is). False when the folder cannot be read (it is not there, not a
+// folder, or not readable).
+using NameVisitor = std::function<void(QByteArrayView name)>;
+bool entries(QByteArrayView folder, const NameVisitor& name);
+
+// Every file in `folder` and below it (links to folders are not followed), handed to `file`
+// as its path (`folder`, a separator and the names below it) and the length of the path before
+// its own name; `file` returning false stops the walk. Folders that cannot be read are passed
+// over. Returns the reason when `folder` itself cannot be read, else an empty text.
+using FileVisitor = std::function<bool(QByteArrayView path, qsizetype nameAt)>;
+QString walkFiles(QByteArrayView folder, const FileVisitor& file);
 
 // Whether the bytes of a path (a dropped file's address) can be kept as text.
 bool isText(QByteArrayView path);

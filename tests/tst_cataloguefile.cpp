@@ -265,7 +265,12 @@ private slots:
                 refused([&] { store.post(); });
                 store.cancel();
                 refused([&] { store.setFile(0, "/elsewhere"); });
-                refused([&] { store.moveFolder({"/x", "/y"}); });
+                refused([&] {
+                    const RecordFiles files = store.recordFiles();
+                    PathChanges changes;
+                    changes.add(files.rowId(0), files.path(0), "/y");
+                    store.relink(changes);
+                });
                 QCOMPARE(categoriesOf(store), QStringList{"Old"});
             }
             store.close(); // nor is a missing file made at the end

@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 
 using namespace TestSupport;
@@ -230,6 +232,35 @@ private slots:
         QVERIFY(s.desktop.opened.isEmpty());
         QVERIFY(s.desktop.dialogStarts.isEmpty());
         QCOMPARE(s.desktop.folderStarts.size(), replace ? 1 : 0);
+        QCOMPARE(readBytes(s.db()), before);
+    }
+
+    void findingMissingFilesInAHungFolderCanBeCancelled()
+    {
+        HungDrive drive;
+        SKIP_UNLESS_MOUNTED(drive);
+        // should the window wait on the drive after all, it gets going again then
+        drive.releaseAfter(15000);
+        Session s;
+        openView(s, false, {record("A", "a", "", "", s.workDir.filePath("old/a.pdf"))});
+        const QByteArray before = readBytes(s.db());
+        s.desktop.folderAnswers.enqueue(drive.path() + "/hang");
+        s.desktop.confirmAnswers.enqueue(true);
+        QElapsedTimer took;
+        took.start();
+        const bool cancelled = answerWindow(
+            [&] { choose(rightClick(s, 0), "FindMissingAction"); },
+            [&](QWidget* progress) {
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            },
+            [] { return qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()); });
+        QVERIFY(cancelled);
+        QVERIFY2(took.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(took.elapsed())));
+        QVERIFY(drive.lookups().contains("/hang")); // the search was under way, held by the drive
+        // when the drive answers at last, the search dropped changes nothing
+        drive.release();
+        QTest::qWait(300);
+        QVERIFY(s.desktop.boxes.isEmpty());
         QCOMPARE(readBytes(s.db()), before);
     }
 

@@ -61,7 +61,14 @@ void act(RecordStore& store, const QString& action, const QString& category)
         store.setPendingValue(Field::File, "/mine");
         store.post();
     } else if (action == "relink") {
-        store.moveFolder({"/dir", "/moved"});
+        // the records of /dir given files in /moved, as a move or a search decides
+        const RecordFiles files = store.recordFiles();
+        PathChanges changes;
+        for (size_t i = 0; i < files.size(); ++i)
+            if (files.path(i).startsWith("/dir/"))
+                changes.add(files.rowId(i), files.path(i),
+                            "/moved/" + files.path(i).sliced(5).toByteArray());
+        store.relink(changes);
     } else if (action == "bulk add") {
         store.addRecords({{"Bulk", "b", {}, {}, "/bulk"}});
     } else {

@@ -298,9 +298,11 @@ private slots:
         const QByteArray badName = "/" + BadFolder + "/" + BadFile;
         QTest::newRow("the folder the file lies in")
             << "{root}/new/" + BadFolder
-            << "Replace \"{root}/old\" with \"{root}/new\" in the paths of 2 records? 1 of "
-               "their files are in the new folder."
-            << QByteArrayList{"{root}/new" + badName, "{root}/new/a.txt"};
+            << "\"{root}/old\" and the folders below it hold the files of 2 records: 2 files are "
+               "missing, 1 is in the new folder.\nReplace \"{root}/old\" with \"{root}/new\" in "
+               "the paths of the records whose file is in the new folder? Records whose file is "
+               "there are left as they are."
+            << QByteArrayList{"{root}/new" + badName, "{root}/old/a.txt"};
         QTest::newRow("a folder whose name is not text")
             << QByteArray("{root}/moved\xff") << QString()
             << QByteArrayList{"{root}/old" + badName, "{root}/old/a.txt"};

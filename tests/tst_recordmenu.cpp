@@ -1,10 +1,15 @@
 // The grid's context menu, editing a record from it, and files dropped on the insert screen.
 #include "tests/ViewFixture.h"
 #include "ui/main/FileMarks.h"
+#include "ui/main/MissingFileSearch.h"
 
 #include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSemaphore>
+#include <memory>
 
 using namespace TestSupport;
 using namespace ViewFixture;
@@ -32,14 +37,16 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("English") << true << QStringList{"Open file",       "Open containing folder",
                                                         "Copy path",       "Locate file…",
-                                                        "Replace folder…", "Edit record…",
-                                                        "Export…",         "Import…"};
+                                                        "Replace folder…", "Find missing files…",
+                                                        "Edit record…",    "Export…",
+                                                        "Import…"};
         QTest::newRow("Italian") << false
                                  << QStringList{"Apri il file",
                                                 "Apri la cartella che lo contiene",
                                                 "Copia il percorso",
                                                 "Trova il file…",
                                                 "Sostituisci la cartella…",
+                                                "Trova i file mancanti…",
                                                 "Modifica il record…",
                                                 "Esporta…",
                                                 "Importa…"};
@@ -127,44 +134,212 @@ private slots:
         QCOMPARE(s.store().currentRow(), 0);
     }
 
-    void aMovedFolderRelinksItsRecords()
+    void aMovedFolderRelinksOnlyTheFilesFoundThere_data()
     {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("moved"); // of the files below, those now in "Archivio 2023"
+        QTest::addColumn<QString>("question");
+        const QStringList casa{"Casa/a.pdf", "Casa/b.pdf", "Casa/c.pdf"};
+        QTest::newRow("English")
+            << true << casa
+            << "\"{docs}\" and the folders below it hold the files of 13 records: 3 files are "
+               "missing, 3 are in the new folder.\nReplace \"{docs}\" with \"{docs}/Archivio "
+               "2023\" in the paths of the records whose file is in the new folder? Records "
+               "whose file is there are left as they are.";
+        QTest::newRow("Italian, one")
+            << false << QStringList{"Casa/a.pdf"}
+            << "\"{docs}\" e le cartelle sotto di essa contengono i file di 13 record: manca 1 "
+               "file, 1 è nella nuova cartella.\nSostituire \"{docs}\" con \"{docs}/Archivio "
+               "2023\" nel percorso dei record il cui file è nella nuova cartella? I record il cui "
+               "file c'è restano come sono.";
+    }
+    void aMovedFolderRelinksOnlyTheFilesFoundThere()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, moved);
+        QFETCH(QString, question);
         Session s;
         // a folder's name may hold what looks like a place for a number
-        const QString root = s.workDir.path() + "/100%3";
-        touch(root + "/new/a.txt");
-        touch(root + "/new/sub/b.txt");
-        const QStringList before{root + "/old/a.txt", root + "/oldish/c.txt",
-                                 root + "/old/sub/b.txt", root + "/old/sub/d.txt"};
-        openView(s, true,
-                 {record("A", "a", "", "", before[0]), record("B", "b", "", "", before[1]),
-                  record("C", "c", "", "", before[2]), record("D", "d", "", "", before[3])});
-        const QString question = QStringLiteral("Replace \"%1\" with \"%2\" in the paths of 3 "
-                                                "records? 2 of their files are in the new folder.")
-                                     .arg(root + "/old", root + "/new");
+        const QString docs = s.workDir.path() + "/100%3 docs";
+        const QStringList names{"Casa/a.pdf",   "Casa/b.pdf",   "Casa/c.pdf",  "Lavoro/d.pdf",
+                                "Lavoro/e.pdf", "Lavoro/f.pdf", "Banca/g.pdf", "Banca/h.pdf",
+                                "Banca/i.pdf",  "Auto/j.pdf",   "Auto/k.pdf",  "Medico/l.pdf",
+                                "m.pdf"};
+        QList<Record> records;
+        QStringList before, after;
+        for (const QString& name : names) {
+            const bool gone = moved.contains(name);
+            touch(docs + (gone ? "/Archivio 2023/" : "/") + name);
+            before << docs + '/' + name;
+            after << docs + (gone ? "/Archivio 2023/" : "/") + name;
+            records << record("Lavoro", "r", "", "", before.last());
+        }
+        records << record("Musica", "r", "", "", s.workDir.path() + "/other/n.pdf");
+        before << records.last()[fieldIndex(Field::File)];
+        after << before.last();
+        openView(s, english, records);
+        question.replace("{docs}", docs);
+        const QByteArray unchanged = readBytes(s.db());
 
-        s.desktop.folderAnswers.enqueue(root + "/new/sub");
+        s.desktop.folderAnswers.enqueue(docs + "/Archivio 2023/Casa");
         s.desktop.confirmAnswers.enqueue(false);
-        QTRY_COMPARE(fileStateOf(s, 2), FileProbe::State::Missing);
-        choose(rightClick(s, 2), "ReplaceFolderAction");
+        QTRY_COMPARE(fileStateOf(s, 0), FileProbe::State::Missing);
+        choose(rightClick(s, 0), "ReplaceFolderAction");
         QTRY_COMPARE(boxTexts(s), QStringList{question});
-        QCOMPARE(s.desktop.folderStarts, QStringList{root}); // nearest folder that exists
-        QCOMPARE(filesIn(s.db()), before);
+        // the nearest folder that exists
+        const QString start = moved.size() == 3 ? docs : docs + "/Casa";
+        QCOMPARE(s.desktop.folderStarts, QStringList{start});
+        QCOMPARE(readBytes(s.db()), unchanged); // No: byte for byte as it was
 
         s.desktop.boxes.clear();
-        s.desktop.folderAnswers.enqueue(root + "/new/sub");
+        s.desktop.folderAnswers.enqueue(docs + "/Archivio 2023/Casa");
         s.desktop.confirmAnswers.enqueue(true);
-        choose(rightClick(s, 2), "ReplaceFolderAction");
+        choose(rightClick(s, 0), "ReplaceFolderAction");
         QTRY_COMPARE(boxTexts(s), QStringList{question});
-        const QStringList after{root + "/new/a.txt", root + "/oldish/c.txt",
-                                root + "/new/sub/b.txt", root + "/new/sub/d.txt"};
         QCOMPARE(filesIn(s.db()), after);
-        QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), after[2]);
+        QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), after[0]);
         // a file known to be there needs no new folder
-        QTRY_COMPARE(fileStateOf(s, 2), FileProbe::State::Exists);
-        QMenu* menu = rightClick(s, 2);
+        QTRY_COMPARE(fileStateOf(s, 0), FileProbe::State::Exists);
+        QMenu* menu = rightClick(s, 0);
         QVERIFY(!menu->findChild<QAction*>("ReplaceFolderAction")->isEnabled());
         menu->close();
+    }
+
+    void aFolderMoveNeverStartsAtTheRoot_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("after");
+        // "{cat}" is the catalogue's folder, "{w}" the test's
+        QTest::newRow("a file in the root")
+            << "/fasc-relink-test-missing.pdf"
+            << "{w}/new"
+            << "\"/fasc-relink-test-missing.pdf\" lies in the top folder of its disk, which cannot "
+               "be replaced: look for it with \"Locate file…\" or \"Find missing files…\"."
+            << "/fasc-relink-test-missing.pdf";
+        QTest::newRow("a relative path")
+            << "rel.pdf"
+            << "{w}/new"
+            << "\"{cat}\" and the folders below it hold the file of 1 "
+               "record: 1 file is missing, 1 is in the new folder.\n"
+               "Replace \"{cat}\" with \"{w}/new\" in the paths of the "
+               "records whose file is in the new folder? Records "
+               "whose file is there are left as they are."
+            << "{w}/new/rel.pdf";
+    }
+    void aFolderMoveNeverStartsAtTheRoot()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, chosen);
+        QFETCH(QString, box);
+        QFETCH(QString, after);
+        Session s;
+        const auto place = [&](QString text) {
+            return text.replace("{cat}", s.folder()).replace("{w}", s.workDir.path());
+        };
+        touch(s.workDir.path() + "/new/rel.pdf");
+        touch(s.workDir.path() + "/new/fasc-relink-test-missing.pdf");
+        const QString elsewhere = "/home/user/doc/x.pdf"; // any other record stays as it is
+        openView(s, true, {record("A", "a", "", "", file), record("B", "b", "", "", elsewhere)});
+        s.desktop.folderAnswers.enqueue(place(chosen));
+        s.desktop.confirmAnswers.enqueue(true);
+        QTRY_COMPARE(fileStateOf(s, 0), FileProbe::State::Missing);
+        choose(rightClick(s, 0), "ReplaceFolderAction");
+        QTRY_COMPARE(boxTexts(s), QStringList{place(box)});
+        QCOMPARE(filesIn(s.db()), (QStringList{place(after), elsewhere}));
+    }
+
+    void missingFilesAreFoundInAFolder_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("tree"); // the files in the folder searched
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("after"); // "" for a file that stays as it was
+        const QStringList three{"a/uno due %1.pdf", "b/città.pdf", "c/città.pdf", "rel.pdf"};
+        QTest::newRow("English")
+            << true << three
+            << "The missing files, looked for in \"{tree}\" and the folders below it: 2 files "
+               "found once, 1 file found in several places, 1 file not found.\nGive the records "
+               "whose file was found once the file found? A file found in several places is left "
+               "for you to choose with \"Locate file…\"."
+            << QStringList{"{tree}/a/uno due %1.pdf", "", "", "{tree}/rel.pdf", ""};
+        QTest::newRow("Italian")
+            << false
+            << QStringList{"a/città.pdf", "b/città.pdf", "x/nulla.pdf", "y/rel.pdf", "z/rel.pdf"}
+            << "I file mancanti, cercati in \"{tree}\" e nelle cartelle sotto di essa: 1 file "
+               "trovato una volta sola, 2 file trovati in più posti, 1 file non trovato.\n"
+               "Collegare al file trovato i record il cui file è stato trovato una volta sola? Un "
+               "file trovato in più posti resta da scegliere con \"Trova il file…\"."
+            << QStringList{"", "", "{tree}/x/nulla.pdf", "", ""};
+    }
+    void missingFilesAreFoundInAFolder()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, tree);
+        QFETCH(QString, box);
+        QFETCH(QStringList, after);
+        Session s;
+        const QString root = s.workDir.path() + "/tree 100%";
+        for (const QString& f : tree)
+            touch(root + '/' + f);
+        touch(s.workDir.path() + "/here/kept.pdf");
+        touch(root + "/kept.pdf"); // a file that is there is never looked for
+        const QStringList files{s.workDir.path() + "/old/uno due %1.pdf",
+                                s.workDir.path() + "/old/città.pdf", "/nowhere/nulla.pdf",
+                                "rel.pdf", s.workDir.path() + "/here/kept.pdf"};
+        QList<Record> records;
+        for (const QString& f : files)
+            records << record("Lavoro", "r", "", "", f);
+        openView(s, english, records);
+        const QByteArray unchanged = readBytes(s.db());
+
+        s.desktop.folderAnswers.enqueue(root);
+        s.desktop.confirmAnswers.enqueue(false);
+        choose(rightClick(s, 0), "FindMissingAction");
+        QCOMPARE(s.desktop.folderStarts, QStringList{s.folder()});
+        QCOMPARE(boxTexts(s), QStringList{QString(box).replace("{tree}", root)});
+        QCOMPARE(readBytes(s.db()), unchanged); // No: byte for byte as it was
+
+        s.desktop.boxes.clear();
+        s.desktop.folderAnswers.enqueue(root);
+        s.desktop.confirmAnswers.enqueue(true);
+        choose(rightClick(s, 1), "FindMissingAction");
+        QCOMPARE(s.desktop.folderStarts.last(), root); // where the last search was
+        QCOMPARE(boxTexts(s), QStringList{QString(box).replace("{tree}", root)});
+        QStringList expected;
+        for (qsizetype i = 0; i < files.size(); ++i)
+            expected << (after[i].isEmpty() ? files[i] : QString(after[i]).replace("{tree}", root));
+        QCOMPARE(filesIn(s.db()), expected);
+    }
+
+    void aCancelledSearchChangesNothing()
+    {
+        Session s;
+        touch(s.workDir.path() + "/tree/a.pdf");
+        openView(s, true, {record("A", "a", "", "", s.workDir.path() + "/old/a.pdf")});
+        auto* search = s.form->findChild<MissingFileSearch*>("MissingFileSearch");
+        QVERIFY(search);
+        search->setProgressDelay(0);
+        // the search is held until the user has pressed Cancel
+        auto held = std::make_shared<QSemaphore>();
+        search->setBeforeSearch([held] { held->acquire(); });
+        const QByteArray unchanged = readBytes(s.db());
+        s.desktop.folderAnswers.enqueue(s.workDir.path() + "/tree");
+        s.desktop.confirmAnswers.enqueue(true);
+        QMenu* menu = rightClick(s, 0);
+        const bool cancelled = answerWindow(
+            [&] { choose(menu, "FindMissingAction"); },
+            [&](QWidget* dialog) {
+                QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+                held->release();
+            },
+            [] { return qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()); });
+        QVERIFY(cancelled);
+        QVERIFY(s.desktop.boxes.isEmpty());
+        QTest::qWait(200); // a search that went on would have changed it by now
+        QCOMPARE(readBytes(s.db()), unchanged);
+        QCOMPARE(filesIn(s.db()), QStringList{s.workDir.path() + "/old/a.pdf"});
     }
 
     void theMenuActsOnTheRecordItWasOpenedOn()

@@ -1,11 +1,19 @@
 // Changing stored records: editing one, giving one another file, moving a folder's files.
 #include "data/AppError.h"
+#include "data/MissingFiles.h"
 #include "data/RecordStore.h"
 #include "tests/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using namespace TestSupport;
 
@@ -19,6 +27,15 @@ QStringList filesOf(const RecordStore& store)
     return files;
 }
 
+// A change of one record's file, as a move or a search decides it.
+PathChanges changeOf(const RecordStore& store, size_t record, const QByteArray& to)
+{
+    const RecordFiles files = store.recordFiles();
+    PathChanges changes;
+    changes.add(files.rowId(record), files.path(record), to);
+    return changes;
+}
+
 } // namespace
 
 class TestRelink : public QObject {
@@ -29,8 +46,9 @@ private slots:
     {
         QTest::addColumn<QString>("oldPath");
         QTest::addColumn<QString>("newFolder");
-        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("from"); // empty: nothing is proposed
         QTest::addColumn<QString>("to");
+        // a relative path is taken from the catalogue's folder, /cat
         QTest::newRow("stick mounted elsewhere") << "/media/usb1/Doc/2024/a.pdf"
                                                  << "/media/usb2/Doc/2024"
                                                  << "/media/usb1"
@@ -51,18 +69,40 @@ private slots:
                                         << "/c/b/"
                                         << "/a"
                                         << "/c";
+        QTest::newRow("moved into a subfolder") << "/docs/Casa/f.pdf"
+                                                << "/docs/Archivio 2023/Casa"
+                                                << "/docs"
+                                                << "/docs/Archivio 2023";
         QTest::newRow("relative path") << "docs/x/f.pdf"
                                        << "/m/docs/x"
-                                       << "docs"
-                                       << "/m/docs";
-        QTest::newRow("never a drive's root") << "C:/a/b/f.txt"
-                                              << "D:/a/b"
-                                              << "C:/a"
-                                              << "D:/a";
+                                       << "/cat"
+                                       << "/m";
+        QTest::newRow("relative file") << "rel.pdf"
+                                       << "/m/new"
+                                       << "/cat"
+                                       << "/m/new";
+        QTest::newRow("to the root") << "/a/b/f.txt"
+                                     << "/"
+                                     << "/a/b"
+                                     << "/";
+        QTest::newRow("a file in the root") << "/f.txt"
+                                            << "/a"
+                                            << ""
+                                            << "";
         QTest::newRow("same folder") << "/a/b/f.txt"
                                      << "/a/b"
                                      << "/a"
                                      << "/a";
+#ifdef Q_OS_WIN
+        QTest::newRow("never a drive's root") << "C:/a/b/f.txt"
+                                              << "D:/a/b"
+                                              << "C:/a"
+                                              << "D:\\a";
+        QTest::newRow("a file in a drive's root") << "C:/f.txt"
+                                                  << "D:/a"
+                                                  << ""
+                                                  << "";
+#endif
     }
     void proposesTheFoldersAboveWhatTheyShare()
     {
@@ -70,76 +110,325 @@ private slots:
         QFETCH(QString, newFolder);
         QFETCH(QString, from);
         QFETCH(QString, to);
-        const RecordStore::FolderMove move = RecordStore::proposeMove(oldPath.toUtf8(), newFolder);
-        QCOMPARE(QString::fromUtf8(move.from), from);
-        QCOMPARE(move.to, to);
+        const std::optional<RecordStore::FolderMove> move =
+            RecordStore::proposeMove(oldPath.toUtf8(), newFolder, "/cat");
+        QCOMPARE(move.has_value(), !from.isEmpty());
+        if (move) {
+            QCOMPARE(QString::fromUtf8(move->from), from);
+            QCOMPARE(move->to, to);
+        }
     }
 
-    void movesOnlyTheFilesOfTheFolder()
+    // `$` stands for the test's folder; the catalogue's folder is `$/cat`.
+    void aMoveChangesOnlyMissingFilesFoundInTheNewPlace_data()
     {
+        QTest::addColumn<QStringList>("onDisk");
+        QTest::addColumn<QStringList>("files"); // the records' files, in category order
+        QTest::addColumn<int>("clicked");       // the record Replace folder… is asked on
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QList<int>>("counts"); // records under the folder, missing, found
+        QTest::addColumn<QStringList>("after");
+
+        const QStringList docs{"$/docs/Casa/a.pdf",   "$/docs/Casa/b.pdf",   "$/docs/Casa/c.pdf",
+                               "$/docs/Lavoro/d.pdf", "$/docs/Lavoro/e.pdf", "$/docs/Lavoro/f.pdf",
+                               "$/docs/Banca/g.pdf",  "$/docs/Banca/h.pdf",  "$/docs/Banca/i.pdf",
+                               "$/docs/Auto/j.pdf",   "$/docs/Auto/k.pdf",   "$/docs/Medico/l.pdf",
+                               "$/docs/m.pdf"};
+        QStringList moved = docs;
+        for (qsizetype i = 0; i < 3; ++i)
+            moved[i].replace("/docs/", "/docs/Archivio 2023/");
+        QTest::newRow("a folder moved into a subfolder")
+            << moved << docs + QStringList{"$/other/n.pdf"} << 0 << "$/docs/Archivio 2023/Casa"
+            << QList<int>{13, 3, 3} << moved + QStringList{"$/other/n.pdf"};
+
+        QTest::newRow("a stick mounted elsewhere")
+            << QStringList{"$/usb2/Doc/a.pdf", "$/usb2/Doc/2024/b.pdf", "$/usb2/c.pdf"}
+            << QStringList{"$/usb1/Doc/a.pdf", "$/usb1/Doc/2024/b.pdf", "$/usb1/c.pdf",
+                           "$/usb10/d.pdf"}
+            << 1 << "$/usb2/Doc/2024" << QList<int>{3, 3, 3}
+            << QStringList{"$/usb2/Doc/a.pdf", "$/usb2/Doc/2024/b.pdf", "$/usb2/c.pdf",
+                           "$/usb10/d.pdf"};
+
+        QTest::newRow("present and missing files in the old folder")
+            << QStringList{"$/old/here.pdf", "$/old/sub/here2.pdf", "$/new/gone.pdf",
+                           "$/new/sub/gone2.pdf", "$/new/here.pdf"}
+            << QStringList{"$/old/here.pdf", "$/old/gone.pdf", "$/old/sub/here2.pdf",
+                           "$/old/sub/gone2.pdf", "$/old/lost.pdf"}
+            << 1 << "$/new" << QList<int>{5, 3, 2}
+            << QStringList{"$/old/here.pdf", "$/new/gone.pdf", "$/old/sub/here2.pdf",
+                           "$/new/sub/gone2.pdf", "$/old/lost.pdf"};
+
+        QTest::newRow("a new folder inside the old one")
+            << QStringList{"$/old/sub/kept.pdf", "$/old/sub/x.pdf"}
+            << QStringList{"$/old/sub/kept.pdf", "$/old/x.pdf"} << 1 << "$/old/sub"
+            << QList<int>{2, 1, 1} << QStringList{"$/old/sub/kept.pdf", "$/old/sub/x.pdf"};
+
+        QTest::newRow("a relative file, from the catalogue's folder")
+            << QStringList{"$/cat/sub/y.pdf", "$/moved/rel.pdf", "$/moved/sub/y.pdf"}
+            << QStringList{"rel.pdf", "$/cat/sub/y.pdf", "/home/user/doc/x.pdf"} << 0 << "$/moved"
+            << QList<int>{2, 1, 1}
+            << QStringList{"$/moved/rel.pdf", "$/cat/sub/y.pdf", "/home/user/doc/x.pdf"};
+    }
+    void aMoveChangesOnlyMissingFilesFoundInTheNewPlace()
+    {
+        QFETCH(QStringList, onDisk);
+        QFETCH(QStringList, files);
+        QFETCH(int, clicked);
+        QFETCH(QString, chosen);
+        QFETCH(QList<int>, counts);
+        QFETCH(QStringList, after);
         QTemporaryDir dir;
-        const QString root = dir.path();
-        const QString path = dir.filePath("Fascicolario.db");
-        writeCatalogue(path, {record("A", "a", "", "", root + "/old/a.txt"),
-                              record("B", "b", "", "", root + "/oldish/c.txt"),
-                              record("C", "c", "", "", root + "/old/sub/b.txt"),
-                              record("D", "d", "", "", root + "/other/d.txt"),
-                              record("E", "e", "", "", "old/rel.txt")});
-        touch(root + "/new/a.txt");
+        const auto rooted = [&](QStringList paths) {
+            return paths.replaceInStrings("$", dir.path());
+        };
+        const QString base = dir.filePath("cat");
+        const QString path = base + "/Fascicolario.db";
+        QDir().mkpath(base);
+        for (const QString& f : rooted(onDisk))
+            touch(f);
+        QList<Record> records;
+        for (const QString& f : rooted(files))
+            records << record(QString(QChar(char16_t(u'A' + records.size()))), "a", "", "", f);
+        writeCatalogue(path, records);
         RecordStore store;
         store.open(path);
-        const RecordStore::FolderMove move{(root + "/old").toUtf8(), root + "/new"};
+        const QByteArray clickedFile = store.utf8Value(clicked, Field::File).toByteArray();
 
-        RecordStore::MoveCount count = store.countMove(move, root);
-        QCOMPARE(count.records, 2);
-        QCOMPARE(count.found, 1);
-        touch(root + "/new/sub/b.txt");
-        count = store.countMove(move, root);
+        const std::optional<RecordStore::FolderMove> move =
+            RecordStore::proposeMove(clickedFile, chosen.replace("$", dir.path()), base);
+        QVERIFY(move);
+        const RecordStore::MoveCount count = store.countMove(*move, base);
+        QCOMPARE((QList<int>{count.records, count.missing, count.found}), counts);
+        store.setCurrentRow(clicked);
+        QCOMPARE(store.moveFolder(count), counts[2]);
+        QCOMPARE(filesOf(store), rooted(after));
+        QCOMPARE(store.currentRow(), clicked);
+        QCOMPARE(filesIn(path), rooted(after));          // on disk before the store is closed
+        QCOMPARE(store.countMove(*move, base).found, 0); // nothing left to move
+    }
+
+    void aLinkedFolderIsNotMovedThroughItsLink()
+    {
+        // "link" is another name of "real": its files are there, whatever the real one is
+        // called, and a move of the real folder leaves them
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        touch(root + "/real/a.pdf");
+        touch(root + "/real/b.pdf");
+        touch(root + "/elsewhere/c.pdf");
+        touch(root + "/elsewhere/a.pdf");
+        QVERIFY(QFile::link(root + "/real", root + "/link"));
+        RecordStore store;
+        addRecord(store, record("A", "a", "", "", root + "/link/a.pdf"));
+        addRecord(store, record("B", "b", "", "", root + "/link/b.pdf"));
+        addRecord(store, record("C", "c", "", "", root + "/link/c.pdf"));
+        const RecordStore::MoveCount count =
+            store.countMove({(root + "/link").toUtf8(), root + "/elsewhere"}, root);
+        QCOMPARE((QList<int>{count.records, count.missing, count.found}), (QList<int>{3, 1, 1}));
+        store.moveFolder(count);
+        QCOMPARE(filesOf(store), (QStringList{root + "/link/a.pdf", root + "/link/b.pdf",
+                                              root + "/elsewhere/c.pdf"}));
+    }
+
+    void aRecordChangedMeanwhileIsLeftAsItIs()
+    {
+        // two records of a larger catalogue: each changed by a statement of its own
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        const QString path = root + "/Fascicolario.db";
+        touch(root + "/new/a.pdf");
+        touch(root + "/new/b.pdf");
+        QList<Record> records{record("A", "a", "", "", root + "/old/a.pdf"),
+                              record("B", "b", "", "", root + "/old/b.pdf")};
+        for (int i = 0; i < 30; ++i)
+            records << record("C", "c", "", "", QStringLiteral("/elsewhere/%1.pdf").arg(i));
+        writeCatalogue(path, records);
+        RecordStore store;
+        store.open(path);
+        const RecordStore::MoveCount count =
+            store.countMove({(root + "/old").toUtf8(), root + "/new"}, root);
         QCOMPARE(count.found, 2);
-        // a relative folder is found from the catalogue's folder
-        QCOMPARE(store.countMove({"old", "new"}, root).records, 1);
-        QCOMPARE(store.countMove({"old", "new"}, root).found, 0);
-
-        store.setCurrentRow(2);
-        QCOMPARE(store.moveFolder(move), 2);
-        const QStringList expected{root + "/new/a.txt", root + "/oldish/c.txt",
-                                   root + "/new/sub/b.txt", root + "/other/d.txt", "old/rel.txt"};
-        QCOMPARE(filesOf(store), expected);
-        QCOMPARE(store.currentRow(), 2);
-        QCOMPARE(filesIn(path), expected); // on disk before the store is closed
-        QCOMPARE(store.moveFolder(move), 0);
+        store.setFile(1, root + "/mine/b.pdf"); // after the count, before the change
+        QCOMPARE(store.moveFolder(count), 1);
+        QCOMPARE(filesOf(store).mid(0, 3),
+                 (QStringList{root + "/new/a.pdf", root + "/mine/b.pdf", "/elsewhere/0.pdf"}));
+        QCOMPARE(filesIn(path), filesOf(store));
     }
 
     void aMoveShowsInTheRecordsInView()
     {
+        QTemporaryDir dir;
+        const QString x = dir.filePath("x");
+        touch(x + "/new/a.txt");
         RecordStore store;
-        addRecord(store, record("A", "a", "", "", "/x/old/a.txt"));
-        addRecord(store, record("B", "b", "", "", "/x/other/b.txt"));
-        store.setFilter("[File]='/x/o*'");
+        addRecord(store, record("A", "a", "", "", x + "/old/a.txt"));
+        addRecord(store, record("B", "b", "", "", x + "/other/b.txt"));
+        store.setFilter("[File]='" + x + "/o*'");
         store.setFiltered(true);
         QCOMPARE(store.count(), 2);
-        store.setFilter("[File]='/x/old*'");
+        store.setFilter("[File]='" + x + "/old*'");
         QCOMPARE(store.count(), 1);
-        store.moveFolder({"/x/old", "/"}); // to the root of a disk: one separator
+        store.moveFolder(store.countMove({(x + "/old").toUtf8(), x + "/new"}, x));
         QCOMPARE(store.count(), 0);
         store.setFiltered(false);
-        QCOMPARE(filesOf(store), (QStringList{"/a.txt", "/x/other/b.txt"}));
+        QCOMPARE(filesOf(store), (QStringList{x + "/new/a.txt", x + "/other/b.txt"}));
     }
 
     void aRefusedMoveChangesNothing()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("Fascicolario.db");
-        writeCatalogue(path, {record("A", "a", "", "", "/x/old/a.txt")});
+        touch(dir.filePath("new/a.txt"));
+        writeCatalogue(path, {record("A", "a", "", "", dir.filePath("old/a.txt"))});
         RecordStore store;
         store.open(path);
         const QByteArray before = readBytes(path);
+        const RecordStore::MoveCount count =
+            store.countMove({dir.filePath("old").toUtf8(), dir.filePath("new")}, dir.path());
+        QCOMPARE(count.found, 1);
         {
             OtherProgram other(path, "BEGIN IMMEDIATE");
-            QVERIFY_THROWS_EXCEPTION(AppError, store.moveFolder({"/x/old", "/x/new"}));
+            QVERIFY_THROWS_EXCEPTION(AppError, store.moveFolder(count));
         }
-        QCOMPARE(filesOf(store), QStringList{"/x/old/a.txt"});
+        QCOMPARE(filesOf(store), QStringList{dir.filePath("old/a.txt")});
         QCOMPARE(readBytes(path), before);
+    }
+
+    void movesAndEditsGiveBackTheTextTheyReplaced()
+    {
+        // a stick's 300 files, moved three times as a whole: the catalogue's text ends where it
+        // began, with a find running over it all along
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        RecordStore store;
+        for (int i = 0; i < 300; ++i) {
+            const QString file = QStringLiteral("/f%1/file%2.pdf").arg(i % 10).arg(i);
+            touch(root + "/disk1" + file);
+            addRecord(store, record(QStringLiteral("C%1").arg(i % 7), "a", "subject",
+                                    QString(200, u'n'), root + "/stick" + file));
+        }
+        const size_t before = store.textBytes();
+        store.setFindText("file1");
+        const auto moveAll = [&](const QString& from, const QString& to) {
+            if (from != "stick")
+                QVERIFY(QDir(root).rename(from, to));
+            const RecordStore::MoveCount count =
+                store.countMove({(root + '/' + from).toUtf8(), root + '/' + to}, root);
+            QCOMPARE(count.found, 300);
+            QCOMPARE(store.moveFolder(count), 300);
+        };
+        moveAll("stick", "disk1");
+        moveAll("disk1", "disk2");
+        moveAll("disk2", "disk1");
+        QVERIFY2(store.textBytes() <= before * 11 / 10,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(store.textBytes())));
+        store.waitForFind();
+        QCOMPARE(store.count(), 111); // file1, file10…file19, file100…file199
+        QVERIFY(filesOf(store).first().startsWith(root + "/disk1/"));
+        store.setFindText("");
+
+        // an edit, many times over: what it replaced is given back too
+        for (int i = 0; i < 400; ++i)
+            store.setFile(0, QStringLiteral("/elsewhere/%1.pdf").arg(i));
+        QVERIFY2(store.textBytes() <= before * 4 / 3 + 300,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(store.textBytes())));
+        QCOMPARE(store.value(0, Field::File), "/elsewhere/399.pdf");
+        QCOMPARE(store.value(0, Field::Note), QString(200, u'n'));
+    }
+
+    // `$` stands for the test's folder; the catalogue's folder is `$/cat`, the folder searched
+    // `$/tree`.
+    void missingFilesAreFoundByTheirName_data()
+    {
+        QTest::addColumn<QStringList>("onDisk");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QList<int>>("counts"); // missing, found once, in several places, not
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("once, twice, nowhere")
+            << QStringList{"$/tree/a/one.pdf", "$/tree/a/two.pdf", "$/tree/b/c/two.pdf",
+                           "$/here/kept.pdf", "$/tree/kept.pdf"}
+            << QStringList{"$/old/one.pdf", "$/old/two.pdf", "$/old/none.pdf", "$/here/kept.pdf"}
+            << QList<int>{3, 1, 1, 1}
+            << QStringList{"$/tree/a/one.pdf", "$/old/two.pdf", "$/old/none.pdf",
+                           "$/here/kept.pdf"};
+        QTest::newRow("blanks, %, letters beyond ASCII")
+            << QStringList{"$/tree/x/a b %1.pdf", "$/tree/città è.pdf", "$/tree/CITTÀ È.pdf"}
+            << QStringList{"$/old/a b %1.pdf", "$/old/città è.pdf", "$/old/Città è.pdf"}
+            << QList<int>{3, 2, 0, 1}
+            << QStringList{"$/tree/x/a b %1.pdf", "$/tree/città è.pdf", "$/old/Città è.pdf"};
+        QTest::newRow("a relative path")
+            << QStringList{"$/tree/rel.pdf", "$/cat/here.pdf", "$/tree/here.pdf"}
+            << QStringList{"rel.pdf", "here.pdf"} << QList<int>{1, 1, 0, 0}
+            << QStringList{"$/tree/rel.pdf", "here.pdf"};
+    }
+    void missingFilesAreFoundByTheirName()
+    {
+        QFETCH(QStringList, onDisk);
+        QFETCH(QStringList, files);
+        QFETCH(QList<int>, counts);
+        QFETCH(QStringList, after);
+        QTemporaryDir dir;
+        const auto rooted = [&](QStringList paths) {
+            return paths.replaceInStrings("$", dir.path());
+        };
+        const QString path = dir.filePath("cat/Fascicolario.db");
+        QDir().mkpath(dir.filePath("cat"));
+        for (const QString& f : rooted(onDisk))
+            touch(f);
+        QList<Record> records;
+        for (const QString& f : rooted(files))
+            records << record(QString(QChar(char16_t(u'A' + records.size()))), "a", "", "", f);
+        writeCatalogue(path, records);
+        RecordStore store;
+        store.open(path);
+        const MissingFiles::Result result = MissingFiles::search(
+            store.recordFiles(), dir.filePath("tree").toUtf8(), dir.filePath("cat").toUtf8());
+        QVERIFY(result.error.isEmpty());
+        QCOMPARE((QList<int>{result.missing, result.found, result.ambiguous, result.notFound}),
+                 counts);
+        QCOMPARE(store.relink(result.changes), counts[1]);
+        QCOMPARE(filesIn(path), rooted(after));
+    }
+
+#ifdef Q_OS_LINUX
+    void aNameThatIsNotTextIsFoundByItsBytes()
+    {
+        QTemporaryDir dir;
+        const QByteArray tree = dir.filePath("tree").toUtf8();
+        const QByteArray name = "caf\xe9.pdf"; // Latin-1, from an older disk
+        QVERIFY(QDir().mkpath(dir.filePath("tree/sub")));
+        const QByteArray file = tree + "/sub/" + name;
+        const int fd = ::open(file.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        // QTemporaryDir reads names as text and could not remove it
+        const auto remove = qScopeGuard([&] { ::unlink(file.constData()); });
+        RecordFiles files;
+        files.add(7, "/old/" + name);
+        files.add(8, "/old/caf\xc3\xa9.pdf"); // the same name as text is another name
+        const MissingFiles::Result result = MissingFiles::search(files, tree, "/");
+        QCOMPARE(result.found, 1);
+        QCOMPARE(result.notFound, 1);
+        QCOMPARE(result.changes.rowId(0), 7);
+        QCOMPARE(result.changes.to(0), tree + "/sub/" + name);
+    }
+#endif
+
+    void aSearchStoppedOrOfAFolderThatIsNotThereChangesNothing()
+    {
+        QTemporaryDir dir;
+        touch(dir.filePath("tree/a.pdf"));
+        RecordFiles files;
+        files.add(1, dir.filePath("old/a.pdf").toUtf8());
+        const MissingFiles::Result stopped =
+            MissingFiles::search(files, dir.filePath("tree").toUtf8(), "/",
+                                 [](const MissingFiles::Progress&) { return false; });
+        QVERIFY(stopped.stopped);
+        QVERIFY(stopped.changes.empty());
+        const MissingFiles::Result gone =
+            MissingFiles::search(files, dir.filePath("nowhere").toUtf8(), "/");
+        QVERIFY(!gone.error.isEmpty());
+        QVERIFY(gone.changes.empty());
     }
 
     void anEditedRecordTakesItsPlace()
@@ -251,7 +540,7 @@ private slots:
         store.setFindText("zuma");
         store.waitForFind();
         QCOMPARE(store.count(), 0);
-        store.moveFolder({"/x/old", "/x/zuma"});
+        store.relink(changeOf(store, 0, "/x/zuma/a.txt"));
         store.waitForFind();
         QCOMPARE(filesOf(store), QStringList{"/x/zuma/a.txt"});
 

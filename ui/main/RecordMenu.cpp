@@ -59,8 +59,9 @@ void RecordMenu::popup(QPoint globalPos)
         QAction* a = menu->addAction(m_text(id));
         a->setObjectName(QString::fromLatin1(name));
         a->setEnabled(enabled);
-        const bool aboutRecord =
-            handler != &RecordMenu::exportRequested && handler != &RecordMenu::importRequested;
+        const bool aboutRecord = handler != &RecordMenu::exportRequested &&
+                                 handler != &RecordMenu::importRequested &&
+                                 handler != &RecordMenu::findMissingRequested;
         connectGuarded(a, &QAction::triggered, this, m_desktop, [this, handler, aboutRecord] {
             if (!aboutRecord || backToRecord())
                 (this->*handler)();
@@ -88,6 +89,7 @@ void RecordMenu::popup(QPoint globalPos)
                     if (path == file)
                         replace->setEnabled(state == FileProbe::State::Missing);
                 });
+    item("FindMissingAction", M::MenuFindMissing, &RecordMenu::findMissingRequested, true);
     item("EditAction", M::MenuEdit, &RecordMenu::editRequested, record);
     menu->addSeparator();
     item("ExportAction", M::MenuExport, &RecordMenu::exportRequested, true);
@@ -182,10 +184,16 @@ void RecordMenu::replaceFrom(const QByteArray& folder)
         m_desktop.folderName(m_grid->window(), QString::fromUtf8(folder));
     if (!chosen)
         return;
-    const RecordStore::FolderMove move = RecordStore::proposeMove(old, *chosen);
-    if (move.from == move.to.toUtf8())
+    const std::optional<RecordStore::FolderMove> move =
+        RecordStore::proposeMove(old, *chosen, m_exeDir);
+    if (!move) {
+        m_desktop.message(m_text(Messages::Id::MoveFromRoot)
+                              .arg(QDir::toNativeSeparators(QString::fromUtf8(currentFile()))));
         return;
-    whenKept(move.to, [this, move] { countMove(move); });
+    }
+    if (move->from == move->to.toUtf8())
+        return;
+    whenKept(move->to, [this, move = *move] { countMove(move); });
 }
 
 void RecordMenu::countMove(const RecordStore::FolderMove& move)
@@ -195,21 +203,37 @@ void RecordMenu::countMove(const RecordStore::FolderMove& move)
         std::make_shared<const RecordStore::MovedFiles>(m_store.movedFiles(move, m_exeDir));
     const QByteArray target = QDir(m_exeDir).absoluteFilePath(move.to).toUtf8();
     m_wait.ask(target, [self = QPointer(this), files](const DriveWait::Alive& alive) {
-        const RecordStore::MoveCount count = RecordStore::countFound(*files, alive);
+        auto count =
+            std::make_shared<RecordStore::MoveCount>(RecordStore::countFound(*files, alive));
         return [self, move = files->move, count] {
             if (self)
-                self->confirmMove(move, count);
+                self->confirmMove(move, *count);
         };
     });
 }
 
-void RecordMenu::confirmMove(const RecordStore::FolderMove& move, RecordStore::MoveCount count)
+void RecordMenu::confirmMove(const RecordStore::FolderMove& move,
+                             const RecordStore::MoveCount& count)
 {
-    const QString question = m_text(Messages::Id::MoveFolder)
-                                 .arg(QString::fromUtf8(move.from), move.to,
-                                      QString::number(count.records), QString::number(count.found));
-    if (!m_desktop.confirm(question))
+    const QString summary = moveSummary(move, count);
+    if (count.found == 0) {
+        m_desktop.message(summary + u'\n' + m_text(Messages::Id::NothingChanged));
         return;
-    m_store.moveFolder(move);
+    }
+    const QString from = QString::fromUtf8(move.from);
+    if (!m_desktop.confirm(summary + u'\n' +
+                           m_text(Messages::Id::MoveFolderAsk).arg(from, move.to)))
+        return;
+    m_store.moveFolder(count);
     emit filesChanged();
+}
+
+QString RecordMenu::moveSummary(const RecordStore::FolderMove& move,
+                                const RecordStore::MoveCount& count) const
+{
+    using M = Messages::Id;
+    const auto counted = [this](M id, int n) { return Messages::counted(m_text(id), n); };
+    return m_text(M::MoveFolder)
+        .arg(QString::fromUtf8(move.from), counted(M::MoveRecords, count.records),
+             counted(M::MoveMissing, count.missing), counted(M::MoveFound, count.found));
 }

@@ -15,10 +15,10 @@ class FileMarks;
 class QWidget;
 
 // The grid's context menu: what can be done with the current record (open its file or folder,
-// copy its path, find its file again, move a folder's records, edit it) and with the records in
-// view (export them, import others). What needs the file system (the nearest folder that exists,
-// the files a moved folder holds) is asked through `wait`, never on this thread: a drive that
-// does not answer holds nothing up.
+// copy its path, find its file again, move a folder's records, edit it), with every record (find
+// the missing files in a folder) and with the records in view (export them, import others). What
+// needs the file system (the nearest folder that exists, the files a moved folder holds) is asked
+// through `wait`, never on this thread: a drive that does not answer holds nothing up.
 class RecordMenu final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RecordMenu)
@@ -38,6 +38,8 @@ signals:
     void editRequested();
     void exportRequested();
     void importRequested();
+    // Find missing files…: about every record, not the one clicked.
+    void findMissingRequested();
     // Records now name other files.
     void filesChanged();
 
@@ -57,7 +59,10 @@ private:
     void replaceFolder();
     void replaceFrom(const QByteArray& folder);
     void countMove(const RecordStore::FolderMove& move);
-    void confirmMove(const RecordStore::FolderMove& move, RecordStore::MoveCount count);
+    void confirmMove(const RecordStore::FolderMove& move, const RecordStore::MoveCount& count);
+    // How many files of a move's folder were found, as the user reads it.
+    QString moveSummary(const RecordStore::FolderMove& move,
+                        const RecordStore::MoveCount& count) const;
 
     RecordStore& m_store;
     Desktop& m_desktop;

@@ -10,6 +10,7 @@
 #include "ui/main/DriveWait.h"
 #include "ui/main/FieldBinder.h"
 #include "ui/main/FileMarks.h"
+#include "ui/main/MissingFileSearch.h"
 #include "ui/main/RecordMenu.h"
 #include "ui/main/RecordNavigator.h"
 
@@ -222,6 +223,10 @@ void ViewScreen::setUpMenu()
     connect(m_menu, &RecordMenu::importRequested, this, &ViewScreen::importRequested);
     // a file found again may be one that was marked missing
     connect(m_menu, &RecordMenu::filesChanged, this, &ViewScreen::recheckFiles);
+    auto* missing = new MissingFileSearch(
+        m_store, desktop(), m_exeDir, [this](Messages::Id id) { return text(id); }, DBGrid1);
+    connect(m_menu, &RecordMenu::findMissingRequested, missing, &MissingFileSearch::run);
+    connect(missing, &MissingFileSearch::filesChanged, this, &ViewScreen::recheckFiles);
     // From the keyboard: the menu key, or Shift+F10, opens it on the current record.
     for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
