@@ -1,34 +1,72 @@
 #!/usr/bin/env bash
-# Fails when a source file includes across a line the code never crosses, or names a project
-# header without its folder (which would hide where a dependency goes).
-#   data/      never includes ui/ or the desktop seam (platform/Desktop.h, platform/QtDesktop.h)
-#   platform/  never includes ui/ or data/
-#   ui/info/   never includes ui/main/
-#   i18n/      never includes ui/
+# Fails when a source file includes a project header across a line the code map in README.md
+# draws, or names a project header other than by its path from the repository's root.
+# Every include is read, quoted or angle-bracketed, whatever the blanks around "#" and "include".
+#
+#   folder      may include project headers of
+#   app/        every folder
+#   data/       data/, platform/ (not the desktop seam: platform/Desktop.h, platform/QtDesktop.h)
+#   i18n/       i18n/
+#   platform/   platform/
+#   ui/common/  ui/common/
+#   ui/info/    ui/info/, ui/common/, i18n/, platform/
+#   ui/main/    ui/main/, ui/info/, ui/common/, data/, i18n/, platform/
+#   bench/      bench/, data/, ui/, platform/
+#   tests/      every folder
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
-status=0
-forbid() { # folder, pattern of included paths, what the rule says
-    local hits
-    hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($2)" "$1" \
-        --include='*.cpp' --include='*.h' || true)
-    if [ -n "$hits" ]; then
-        echo "$3:"
-        echo "$hits"
-        status=1
-    fi
+
+sources=$(find app data i18n platform ui bench tests -type f \( -name '*.cpp' -o -name '*.h' \) \
+    2>/dev/null | sort)
+# "file:line:text" of every include, then the table above applied to each
+# shellcheck disable=SC2086
+grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' $sources /dev/null | awk '
+BEGIN {
+    # the rows, longest folder first where one lies in another
+    split("ui/common ui/info ui/main app data i18n platform bench tests", rows, " ")
+    may["app"] = ".*"
+    may["tests"] = ".*"
+    may["data"] = "^(data|platform)/"
+    may["i18n"] = "^i18n/"
+    may["platform"] = "^platform/"
+    may["ui/common"] = "^ui/common/"
+    may["ui/info"] = "^(ui/info|ui/common|i18n|platform)/"
+    may["ui/main"] = "^(ui/main|ui/info|ui/common|data|i18n|platform)/"
+    may["bench"] = "^(bench|data|ui|platform)/"
+    refused["data"] = "^platform/(Qt)?Desktop[.]h$"
+    project = "^(app|data|i18n|platform|ui|tests|bench|tools)/"
+    status = 0
 }
-forbid data 'ui/|platform/(Qt)?Desktop\.h' "data/ includes the window or the desktop seam"
-forbid platform 'ui/|data/' "platform/ includes ui/ or data/"
-forbid ui/info 'ui/main/' "ui/info/ includes ui/main/"
-forbid i18n 'ui/' "i18n/ includes ui/"
-unqualified=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+\.h"' \
-    app data i18n platform ui tests bench --include='*.cpp' --include='*.h' || true)
-if [ -n "$unqualified" ]; then
-    echo "project headers named without their folder:"
-    echo "$unqualified"
-    status=1
-fi
-[ "$status" -eq 0 ] && echo "layers: no forbidden include"
-exit "$status"
+function complain(text) {
+    print text
+    status = 1
+}
+{
+    file = $0; sub(/:.*/, "", file)
+    rest = substr($0, length(file) + 2)
+    line = rest; sub(/:.*/, "", line)
+    text = substr(rest, length(line) + 2)
+    quoted = text ~ /include[[:space:]]*"/
+    path = text
+    sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][[:space:]]*/, "", path)
+    sub(/[">[:space:]].*/, "", path)
+    row = ""
+    for (i = 1; i in rows; ++i)
+        if (index(file, rows[i] "/") == 1) { row = rows[i]; break }
+    where = file ":" line ": " path
+    if (row == "")
+        complain(where ": the file lies in no folder of the code map")
+    else if (path ~ /(^|\/)[.][.]?\//)
+        complain(where ": a project header named by a relative path")
+    else if (path ~ project) {
+        if (path !~ may[row] || (row in refused && path ~ refused[row]))
+            complain(where ": " row "/ may not include it")
+    } else if (quoted && path !~ /\// && path ~ /[.]h$/)
+        complain(where ": a project header named without its folder")
+}
+END {
+    if (status == 0)
+        print "layers: no forbidden include"
+    exit status
+}'
