@@ -1,6 +1,9 @@
+#include "data/StoreField.h"
+#include "i18n/CaptionTable.h"
 #include "tests/Session.h"
 #include "ui/common/Widgets.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -184,6 +187,28 @@ private slots:
         QCOMPARE(shown(*remembered[english], object, tooltip), text);
         // and as switched to in this run
         QCOMPARE(shown(*switched[english], object, tooltip), text);
+    }
+
+    // A row whose object the window does not have (a name mistyped, a control renamed) would
+    // be passed over without a word.
+    void everyRowNamesAControlThatTakesIt()
+    {
+        using CaptionTable::Property;
+        const Session& s = *remembered[true];
+        for (const CaptionTable::Row* row : CaptionTable::group(CaptionTable::Group::Whole)) {
+            const QString name = QString::fromLatin1(row->object);
+            bool takes = false;
+            if (row->property == Property::DisplayLabel) {
+                takes = s.store().findChild<StoreField*>(name) != nullptr;
+            } else if (s.form->findChild<QAction*>(name) || s.form->findChild<QMenu*>(name)) {
+                takes = true;
+            } else if (QWidget* w = s.form->findChild<QWidget*>(name)) {
+                takes = row->property == Property::Hint || qobject_cast<CaptionLabel*>(w) ||
+                        qobject_cast<QGroupBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                        qobject_cast<QLineEdit*>(w);
+            }
+            QVERIFY2(takes, row->object);
+        }
     }
 
     void fixedTextsNeverChange()
