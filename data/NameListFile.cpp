@@ -74,10 +74,12 @@ QStringList read(const QString& fileName)
 {
     QFile file(fileName);
     if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly)) {
-        const QString reason =
-            QFileInfo(fileName).isDir() ? QStringLiteral("It is a folder") : file.errorString();
-        throw AppError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(fileName), reason));
+        // the frame is the same in both languages; a reason of the program's own is not
+        const Messages::Bilingual reason = QFileInfo(fileName).isDir()
+                                               ? Messages::both(Messages::Id::ListIsAFolder)
+                                               : Messages::asIs(file.errorString());
+        throw AppError(Messages::asIs(QStringLiteral("Cannot open file \"%1\". %2"))
+                           .arg(fullPath(fileName), reason));
     }
     return parse(file.readAll());
 }

@@ -13,7 +13,7 @@ std::optional<RecordStore::Filter> RecordStore::parseFilter(const QString& expre
     if (text.isEmpty())
         return std::nullopt;
     const auto invalid = [&] {
-        return AppError(QStringLiteral("Invalid filter \"%1\"").arg(expression));
+        return AppError(Messages::both(Messages::Id::InvalidFilter).arg(expression));
     };
     const qsizetype close = text.indexOf(u']');
     if (!text.startsWith(u'[') || close < 0)

@@ -313,7 +313,7 @@ StoreFile* RecordStore::file()
     if (m_fileName.isEmpty())
         return nullptr;
     if (!m_readOnly.isEmpty())
-        throw AppError(QStringLiteral("Cannot write file \"%1\". %2")
+        throw AppError(Messages::both(Messages::Id::CannotWriteFile)
                            .arg(QDir::toNativeSeparators(m_fileName), m_readOnly));
     if (!m_file) {
         m_file = StoreFile::openOrCreate(m_fileName, catalogueTable());

@@ -7,6 +7,7 @@
 #include "data/RecordFiles.h"
 #include "data/RowStorage.h"
 #include "data/TextArena.h"
+#include "i18n/Messages.h"
 
 #include <QObject>
 #include <QReadWriteLock>
@@ -43,9 +44,10 @@ public:
     void setFileName(const QString& path) { m_fileName = path; }
     QString fileName() const { return m_fileName; }
     // Refuses every change to the file from now on, the catalogue being only viewed: each
-    // throws AppError naming the file, with `reason` (a sentence) as the reason, and no file is
-    // made, not even at close(). An empty reason lets changes through again.
-    void setReadOnly(const QString& reason) { m_readOnly = reason; }
+    // throws AppError naming the file, with `reason` (a sentence, in both languages) as the
+    // reason, and no file is made, not even at close(). An empty reason lets changes through
+    // again.
+    void setReadOnly(const Messages::Bilingual& reason) { m_readOnly = reason; }
     // Drops a pending record and lets go of the file; makes an empty catalogue there when there
     // was no file when the store was opened, and none was made since (a catalogue deleted or
     // moved away meanwhile is never replaced by an empty one). Throws AppError when it cannot be
@@ -318,8 +320,8 @@ private:
     qint64 m_memoryRowId = 0;     // the last row id given by a store without a file
     bool m_pendingWritten = false;
     QString m_fileName;
-    QString m_readOnly;     // why changes are refused, when they are
-    bool m_hadFile = false; // a file was there when opened, or was made since
+    Messages::Bilingual m_readOnly; // why changes are refused, when they are
+    bool m_hadFile = false;         // a file was there when opened, or was made since
     std::unique_ptr<StoreFile> m_file;
     std::array<QString, FieldCount> m_labels;
 

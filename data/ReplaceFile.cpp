@@ -30,16 +30,16 @@ bool syncToDisk(int handle)
 
 } // namespace
 
-QString replaceFile(const QString& from, const QString& to)
+Messages::Bilingual replaceFile(const QString& from, const QString& to)
 {
     if (QFileInfo(to).isDir())
-        return QStringLiteral("A folder is in its place");
+        return Messages::both(Messages::Id::FolderInItsPlace);
     std::error_code ec;
     // rename(2) on POSIX, MoveFileEx with MOVEFILE_REPLACE_EXISTING on Windows: both atomic.
     std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
                             std::filesystem::path(to.toStdU16String()), ec);
     if (ec)
-        return QString::fromLocal8Bit(ec.message());
+        return Messages::asIs(QString::fromLocal8Bit(ec.message()));
 #ifdef Q_OS_UNIX
     // The rename is only durable once the folder's entry is on disk.
     const QByteArray dir = QFile::encodeName(QFileInfo(to).absolutePath());

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "i18n/Messages.h"
+
 #include <QByteArrayView>
 #include <QSaveFile>
 #include <QString>
 
 // Puts a complete file in another's place in one step, so that the target is always either
-// the old or the new file, and makes the change itself durable. Returns the system's reason on
-// failure, an empty string on success.
-QString replaceFile(const QString& from, const QString& to);
+// the old or the new file, and makes the change itself durable. Returns the reason on failure
+// (the system's, or that a folder is in the way), an empty text on success.
+Messages::Bilingual replaceFile(const QString& from, const QString& to);
 
 // A file written whole or not at all. The bytes go to a temporary file beside it; each write,
 // and then the sync to disk, is checked before the temporary file takes the file's place, since

@@ -2,6 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/ReplaceFile.h"
+#include "i18n/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,11 @@
 #include <optional>
 #include <sqlite3.h>
 #include <system_error>
+
+using Messages::asIs;
+using Messages::Bilingual;
+using Messages::both;
+using Id = Messages::Id;
 
 namespace {
 
@@ -40,26 +46,27 @@ void configureSqlite()
     Q_UNUSED(done);
 }
 
-// The reason SQLite gives for its last failure, in words a user can act on where it can.
-QString sqliteReason(sqlite3* db)
+// The reason SQLite gives for its last failure, in words a user can act on where it can;
+// otherwise SQLite's own, with the system's where there is one.
+Bilingual sqliteReason(sqlite3* db)
 {
-    if (!db)
-        return QStringLiteral("out of memory");
+    if (!db) // SQLite's words for a connection it could not even make
+        return asIs(QString::fromUtf8(sqlite3_errmsg(nullptr)));
     const int extended = sqlite3_extended_errcode(db);
     const int code = extended & 0xff;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return QStringLiteral("It is in use by another program");
+        return both(Id::InUseElsewhere);
     // SQLite's own words ("attempt to write a readonly database") would send the user looking
     // at permissions.
     if (extended == SQLITE_READONLY_DBMOVED)
-        return QStringLiteral("It was moved or deleted since the program opened it");
+        return both(Id::MovedOrDeleted);
     QString text = QString::fromUtf8(sqlite3_errmsg(db));
     const int system = sqlite3_system_errno(db);
     if (system != 0 && (code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_FULL ||
                         code == SQLITE_READONLY))
         text += QStringLiteral(" (%1)").arg(
             QString::fromLocal8Bit(std::generic_category().message(system)));
-    return text;
+    return asIs(text);
 }
 
 SqliteDb openDb(const QString& path, int flags)
@@ -93,20 +100,17 @@ bool folderWritable(const QString& path)
 
 AppError changedByAnotherProgram()
 {
-    return AppError(QStringLiteral("Another program changed it since it was read"),
-                    AppError::Kind::ChangedElsewhere);
+    return AppError(both(Id::ChangedSinceRead), AppError::Kind::ChangedElsewhere);
 }
 
-QString readFailure(const QString& path, const QString& reason)
+Bilingual readFailure(const QString& path, const Bilingual& reason)
 {
-    return QStringLiteral("Cannot read file \"%1\". %2")
-        .arg(QDir::toNativeSeparators(path), reason);
+    return both(Id::CannotReadFile).arg(QDir::toNativeSeparators(path), reason);
 }
 
-QString writeFailure(const QString& path, const QString& reason)
+Bilingual writeFailure(const QString& path, const Bilingual& reason)
 {
-    return QStringLiteral("Cannot write file \"%1\". %2")
-        .arg(QDir::toNativeSeparators(path), reason);
+    return both(Id::CannotWriteFile).arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace
@@ -128,10 +132,10 @@ StoreFile::StoreFile(const QString& path, const StoreTable& table) : m_path(path
     // The system's own reason (missing, a folder, no permission) is clearer than SQLite's.
     const QFileInfo fi(path);
     if (fi.isDir())
-        failToRead(QStringLiteral("It is a folder, not a file"));
+        failToRead(both(Id::FolderNotAFile));
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly))
-        failToRead(probe.errorString());
+        failToRead(asIs(probe.errorString()));
     probe.close();
 
     try {
@@ -140,7 +144,7 @@ StoreFile::StoreFile(const QString& path, const StoreTable& table) : m_path(path
         // cannot be written.
         m_db = openDb(path, SQLITE_OPEN_READWRITE);
     } catch (const AppError& e) {
-        failToRead(e.text());
+        failToRead(e.message());
     }
     // Damaged pages are refused instead of being read as fewer records.
     exec("PRAGMA cell_size_check=ON");
@@ -154,13 +158,13 @@ StoreFile::StoreFile(const QString& path, const StoreTable& table) : m_path(path
     try {
         m_dataVersion = dataVersion();
     } catch (const AppError& e) {
-        failToRead(e.text());
+        failToRead(e.message());
     }
 
     if (!folderWritable(path))
-        m_readOnly = QStringLiteral("The folder is read-only");
+        m_readOnly = both(Id::FolderReadOnly);
     else if (sqlite3_db_readonly(m_db.get(), "main") == 1)
-        m_readOnly = QStringLiteral("The file is read-only");
+        m_readOnly = both(Id::FileReadOnly);
     if (m_readOnly.isEmpty()) {
         // A rollback journal that exists only during a change: nothing lies beside the file
         // at rest. A file in another mode is switched, which also folds in its log.
@@ -187,17 +191,16 @@ void StoreFile::checkTable() const
             failToRead(reason());
     }
     if (found.empty())
-        failToRead(QStringLiteral("It has no table \"%1\"").arg(QString::fromUtf8(m_table.name)));
+        failToRead(both(Id::NoTable).arg(QString::fromUtf8(m_table.name)));
     for (const StoreColumn& c : m_table.columns) {
         const QString name = QString::fromUtf8(c.name);
         auto it = std::find_if(found.begin(), found.end(), [&](const auto& f) {
             return f.first.compare(name, Qt::CaseInsensitive) == 0;
         });
         if (it == found.end())
-            failToRead(QStringLiteral("The field \"%1\" is missing").arg(name));
+            failToRead(both(Id::FieldMissing).arg(name));
         if (it->second.compare(QString::fromUtf8(c.type), Qt::CaseInsensitive) != 0)
-            failToRead(QStringLiteral("The field \"%1\" is of type \"%2\", not %3")
-                           .arg(name, it->second, QString::fromUtf8(c.type)));
+            failToRead(both(Id::FieldOfOtherType).arg(name, it->second, QString::fromUtf8(c.type)));
     }
 }
 
@@ -207,7 +210,7 @@ void StoreFile::create(const QString& path, const StoreTable& table)
     const QFileInfo link(path);
     const QString target = link.isSymLink() ? link.symLinkTarget() : path;
     const QString temp = target + QStringLiteral(".saving");
-    const auto fail = [&](const QString& reason) {
+    const auto fail = [&](const Bilingual& reason) {
         QFile::remove(temp);
         throw AppError(writeFailure(path, reason));
     };
@@ -217,7 +220,7 @@ void StoreFile::create(const QString& path, const StoreTable& table)
         // Made here first: the system's reason for a failure is clearer than SQLite's.
         QFile file(temp);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            fail(file.errorString());
+            fail(asIs(file.errorString()));
     }
     try {
         SqliteDb db = openDb(temp, SQLITE_OPEN_READWRITE);
@@ -230,9 +233,9 @@ void StoreFile::create(const QString& path, const StoreTable& table)
         execOn(db.get(),
                ("CREATE TABLE " + quoted(table.name) + " (" + defs.join(u", ") + ")").toUtf8());
     } catch (const AppError& e) {
-        fail(e.text());
+        fail(e.message());
     }
-    if (const QString error = replaceFile(temp, target); !error.isEmpty())
+    if (const Bilingual error = replaceFile(temp, target); !error.isEmpty())
         fail(error);
 }
 
@@ -257,7 +260,7 @@ StoreFile::Rows::Rows(const StoreFile& file, SqliteStatement statement)
         m_file.m_dataVersion = m_file.dataVersion();
     } catch (const AppError& e) {
         sqlite3_exec(m_file.m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        m_file.failToRead(e.text());
+        m_file.failToRead(e.message());
     }
 }
 
@@ -311,7 +314,7 @@ bool StoreFile::changedElsewhere() const
     try {
         return dataVersion() != m_dataVersion;
     } catch (const AppError& e) {
-        failToRead(e.text());
+        failToRead(e.message());
     }
 }
 
@@ -409,7 +412,7 @@ void StoreFile::step(sqlite3_stmt* statement) const
         sqlite3_reset(statement);
         return;
     }
-    const QString why = reason();
+    const Bilingual why = reason();
     sqlite3_reset(statement);
     throw AppError(why);
 }
@@ -631,19 +634,20 @@ bool StoreFile::change(const std::function<bool()>& work, Check check)
     } catch (const AppError& e) {
         // read before the rollback replaces it
         const int failure = sqlite3_extended_errcode(db);
-        const QString left = undoFailedChange(failure, asRead);
-        throw AppError(writeFailure(m_path, e.text() + left), e.kind());
+        throw AppError(writeFailure(m_path, undoFailedChange(e.message(), failure, asRead)),
+                       e.kind());
     } catch (...) {
         // anything else (no memory, or thrown by the caller's own code) must not leave the
         // transaction open: every later change would join it and never reach the disk
-        undoFailedChange(SQLITE_OK, asRead);
+        undoFailedChange({}, SQLITE_OK, asRead);
         throw;
     }
 }
 
-// Ends a change that failed, with the file as it was; says so when that cannot be done yet.
-// `asRead`: the file was as last read when the change began.
-QString StoreFile::undoFailedChange(int failure, bool asRead)
+// Ends a change that failed for `reason`, with the file as it was; returns the reason, and that
+// the change is not undone yet when it cannot be done now. `asRead`: the file was as last read
+// when the change began.
+Bilingual StoreFile::undoFailedChange(const Bilingual& reason, int failure, bool asRead)
 {
     sqlite3* db = m_db.get();
     if (!sqlite3_get_autocommit(db))
@@ -665,20 +669,18 @@ QString StoreFile::undoFailedChange(int failure, bool asRead)
     // while another program holds the file, a journal beside it is that program's
     const int code = failure & 0xff;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return {};
+        return reason;
     const QString journal =
         QFile::decodeName(sqlite3_filename_journal(sqlite3_db_filename(db, "main")));
     if (journal.isEmpty() || !QFileInfo::exists(journal))
-        return {};
-    return QStringLiteral(". The change could not be undone yet: the file \"%1\" must stay beside "
-                          "it, as SQLite undoes the change from it when it is next opened")
-        .arg(QDir::toNativeSeparators(journal));
+        return reason;
+    return both(Id::ChangeNotUndone).arg(reason, QDir::toNativeSeparators(journal));
 }
 
 void StoreFile::checkWritable() const
 {
     if (!m_readOnly.isEmpty())
-        failToWrite(m_readOnly + QStringLiteral(": it can be read but not changed."));
+        failToWrite(both(Id::ReadButNotChanged).arg(m_readOnly));
 }
 
 // ---- helpers ----
@@ -696,7 +698,7 @@ void StoreFile::exec(const char* sql) const
     try {
         execOn(m_db.get(), sql);
     } catch (const AppError& e) {
-        failToRead(e.text());
+        failToRead(e.message());
     }
 }
 
@@ -712,28 +714,27 @@ qint64 StoreFile::dataVersion() const
     sqlite3_stmt* s = m_version.get();
     const bool read = sqlite3_step(s) == SQLITE_ROW;
     const qint64 version = read ? sqlite3_column_int64(s, 0) : 0;
-    const QString why = read ? QString() : reason();
+    const Bilingual why = read ? Bilingual() : reason();
     sqlite3_reset(s);
     if (!read)
         throw AppError(why);
     return version;
 }
 
-QString StoreFile::reason() const
+Bilingual StoreFile::reason() const
 {
-    QString text = sqliteReason(m_db.get());
     // SQLite cannot make its journal beside a file in a folder that became read-only.
     if ((sqlite3_extended_errcode(m_db.get()) & 0xff) == SQLITE_CANTOPEN && !folderWritable(m_path))
-        text = QStringLiteral("The folder is read-only");
-    return text;
+        return both(Id::FolderReadOnly);
+    return sqliteReason(m_db.get());
 }
 
-void StoreFile::failToRead(const QString& reason) const
+void StoreFile::failToRead(const Bilingual& reason) const
 {
     throw AppError(readFailure(m_path, reason));
 }
 
-void StoreFile::failToWrite(const QString& reason) const
+void StoreFile::failToWrite(const Bilingual& reason) const
 {
     throw AppError(writeFailure(m_path, reason));
 }

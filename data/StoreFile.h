@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/Messages.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <functional>
@@ -113,9 +115,9 @@ public:
 
 private:
     enum class Check { Unchanged, Nothing };
-    [[noreturn]] void failToRead(const QString& reason) const;
-    [[noreturn]] void failToWrite(const QString& reason) const;
-    QString reason() const;
+    [[noreturn]] void failToRead(const Messages::Bilingual& reason) const;
+    [[noreturn]] void failToWrite(const Messages::Bilingual& reason) const;
+    Messages::Bilingual reason() const;
     void checkTable() const;
     void checkWritable() const;
     SqliteStatement prepare(const QByteArray& sql) const;
@@ -125,7 +127,8 @@ private:
     // Runs `work` as one transaction, committed when it returns true and rolled back when it
     // returns false or throws; `check` says whether the file must be as it was last read.
     bool change(const std::function<bool()>& work, Check check = Check::Unchanged);
-    QString undoFailedChange(int failure, bool asRead);
+    Messages::Bilingual undoFailedChange(const Messages::Bilingual& reason, int failure,
+                                         bool asRead);
     void bindTexts(sqlite3_stmt* statement, int first, std::span<const QByteArrayView> utf8,
                    bool emptyIsNull);
     void step(sqlite3_stmt* statement) const;
@@ -140,7 +143,7 @@ private:
     QString m_path;
     StoreTable m_table;
     SqliteDb m_db;
-    QString m_readOnly; // why changes are refused, empty when they are not
+    Messages::Bilingual m_readOnly; // why changes are refused, empty when they are not
     SqliteStatement m_version;
     mutable qint64 m_dataVersion = 0; // the file's data version when its rows were last read
     SqliteStatement m_insert;

@@ -119,9 +119,9 @@ constexpr std::array Table{
          "here. Read it again now?",
          "Un altro programma ha modificato il catalogo \"%1\" dopo che è stato letto, perciò qui "
          "non è stato modificato nulla. Rileggerlo ora?"},
-    Pair{Id::CsvCannotRead, "Cannot read file \"%1\". %2",
+    Pair{Id::CannotReadFile, "Cannot read file \"%1\". %2",
          "Impossibile leggere il file \"%1\". %2"},
-    Pair{Id::CsvCannotWrite, "Cannot write file \"%1\". %2",
+    Pair{Id::CannotWriteFile, "Cannot write file \"%1\". %2",
          "Impossibile scrivere il file \"%1\". %2"},
     Pair{Id::CsvBadLine, "Cannot import file \"%1\", line %2: %3. No record was added.",
          "Impossibile importare il file \"%1\", riga %2: %3. Nessun record è stato aggiunto."},
@@ -179,6 +179,29 @@ constexpr std::array Table{
          "%1",
          "I record sono stati aggiunti al catalogo, ma non tutti i loro nuovi nomi agli elenchi. "
          "%1"},
+    Pair{Id::FolderNotAFile, "It is a folder, not a file", "È una cartella, non un file"},
+    Pair{Id::InUseElsewhere, "It is in use by another program",
+         "È in uso da parte di un altro programma"},
+    Pair{Id::MovedOrDeleted, "It was moved or deleted since the program opened it",
+         "È stato spostato o eliminato dopo che il programma lo ha aperto"},
+    Pair{Id::ChangedSinceRead, "Another program changed it since it was read",
+         "Un altro programma lo ha modificato dopo che è stato letto"},
+    Pair{Id::FolderReadOnly, "The folder is read-only", "La cartella è di sola lettura"},
+    Pair{Id::FileReadOnly, "The file is read-only", "Il file è di sola lettura"},
+    Pair{Id::ReadButNotChanged, "%1: it can be read but not changed.",
+         "%1: si può leggere ma non modificare."},
+    Pair{Id::NoTable, "It has no table \"%1\"", "Non contiene la tabella \"%1\""},
+    Pair{Id::FieldMissing, "The field \"%1\" is missing", "Manca il campo \"%1\""},
+    Pair{Id::FieldOfOtherType, "The field \"%1\" is of type \"%2\", not %3",
+         "Il campo \"%1\" è di tipo \"%2\", non %3"},
+    Pair{Id::ChangeNotUndone,
+         "%1. The change could not be undone yet: the file \"%2\" must stay beside it, as "
+         "SQLite undoes the change from it when it is next opened",
+         "%1. Non è stato ancora possibile annullare la modifica: il file \"%2\" deve restare "
+         "dove si trova, perché alla prossima apertura SQLite lo usa per annullarla"},
+    Pair{Id::FolderInItsPlace, "A folder is in its place", "Al suo posto c'è una cartella"},
+    Pair{Id::ListIsAFolder, "It is a folder", "È una cartella"},
+    Pair{Id::InvalidFilter, "Invalid filter \"%1\"", "Filtro non valido \"%1\""},
 };
 
 } // namespace
@@ -189,6 +212,16 @@ QString text(Id id, bool english)
         if (p.id == id)
             return QString::fromUtf8(english ? p.english : p.italian);
     return {};
+}
+
+Bilingual both(Id id)
+{
+    return {text(id, true), text(id, false)};
+}
+
+Bilingual asIs(const QString& text)
+{
+    return {text, text};
 }
 
 QString counted(Id id, qint64 count, bool english)

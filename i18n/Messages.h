@@ -56,9 +56,10 @@ enum class Id {
     FileNotFound,
     DriveNotAnswering, // %1: the path looked at
     ChangedElsewhere,  // %1: the catalogue's file
+    // A file that cannot be read or written: the catalogue, the language file, an export.
+    CannotReadFile,  // %1: the file, %2: the reason
+    CannotWriteFile, // %1: the file, %2: the reason
     // Exchanging records with other programs (CSV files).
-    CsvCannotRead,     // %1: the file, %2: the reason
-    CsvCannotWrite,    // %1: the file, %2: the reason
     CsvBadLine,        // %1: the file, %2: the line, %3: one of the reasons below
     CsvNoHeader,       //
     CsvUnknownColumn,  // %1: the name found, %2: the names known
@@ -92,9 +93,55 @@ enum class Id {
     CsvNotAFile,      //
     CsvTooLarge,      // %1: the file's megabytes, %2: the most an import reads
     CsvNamesNotAdded, // %1: what went wrong with each list, one a line
+    // Why a store file (the catalogue, the language file) cannot be read or written.
+    FolderNotAFile,
+    InUseElsewhere,
+    MovedOrDeleted,
+    ChangedSinceRead,
+    FolderReadOnly,
+    FileReadOnly,
+    ReadButNotChanged, // %1: FolderReadOnly, FileReadOnly or ViewingOnly
+    NoTable,           // %1: the table's name
+    FieldMissing,      // %1: the field's name
+    FieldOfOtherType,  // %1: the field, %2: its type in the file, %3: the type it must have
+    ChangeNotUndone,   // %1: why the change failed, %2: the journal SQLite left beside the file
+    FolderInItsPlace,  // a new file cannot take the place of a folder
+    ListIsAFolder,     // why a name list cannot be read
+    InvalidFilter,     // %1: the filter
+    Count              // not a message: how many there are
 };
 
 QString text(Id id, bool english);
+
+// A text in both languages, for one made before anybody knows in which it is to be shown (a
+// failure in the data layer): the one that shows it picks.
+struct Bilingual {
+    QString english;
+    QString italian;
+
+    const QString& in(bool inEnglish) const { return inEnglish ? english : italian; }
+    bool isEmpty() const { return english.isEmpty() && italian.isEmpty(); }
+    // Fills %1, %2, … with `values`, all in one pass, so that a value holding "%2" (a folder's
+    // name) is never filled in again. Each value is a Bilingual, of which each language takes its
+    // own, or a QString (a path, the system's reason), the same in both.
+    template <class... Values> Bilingual arg(const Values&... values) const
+    {
+        return {english.arg(pick(values, true)...), italian.arg(pick(values, false)...)};
+    }
+
+private:
+    static const QString& pick(const Bilingual& value, bool inEnglish)
+    {
+        return value.in(inEnglish);
+    }
+    static const QString& pick(const QString& value, bool) { return value; }
+};
+
+// The text of `id` in both languages.
+Bilingual both(Id id);
+// A text that is the same in both languages: a path, the system's own words.
+Bilingual asIs(const QString& text);
+
 // A number of things: the text of `id` holds the form for one and the form for any other
 // number, in that order, parted by "|"; %1 stands for the number.
 QString counted(Id id, qint64 count, bool english);

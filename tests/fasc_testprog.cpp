@@ -5,11 +5,11 @@
 //                                 taken as the program takes it, and does WHAT
 //                                 as a user would: "store" saves one record from the insert
 //                                 screen, "delete" deletes the first record from the view
-//                                 screen, "english" switches the language, "export" exports
-//                                 the records to DIR/records.csv. Then prints each box
-//                                 shown ("box: TEXT"), what the insert screen shows ("shown:
-//                                 CATEGORY|ADDRESSEE|SUBJECT|FILE") and "done", and waits to be
-//                                 killed.
+//                                 screen, "english" and "italian" switch the language,
+//                                 "export" exports the records to DIR/records.csv. Then prints
+//                                 each box shown ("box: TEXT"), what the insert screen shows
+//                                 ("shown: CATEGORY|ADDRESSEE|SUBJECT|FILE") and "done", and
+//                                 waits to be killed.
 #include "data/LanguageStore.h"
 #include "tests/FakeDesktop.h"
 #include "ui/main/CsvExchange.h"
@@ -75,6 +75,8 @@ int act(const QString& dir, const QString& what)
         QCoreApplication::sendPostedEvents(exchange, QEvent::MetaCall); // runs what it asked for
     } else if (what == QLatin1String("english")) {
         form.findChild<QAction*>(QStringLiteral("Inglese1"))->trigger();
+    } else if (what == QLatin1String("italian")) {
+        form.findChild<QAction*>(QStringLiteral("Italiano1"))->trigger();
     } else {
         return 2;
     }

@@ -227,7 +227,7 @@ private slots:
         if (obstacle == "locked")
             other.emplace(path, "BEGIN IMMEDIATE");
         if (viewing)
-            store.setReadOnly(reason);
+            store.setReadOnly(Messages::asIs(reason));
         const QByteArray before = readBytes(path);
         const QStringList entries = entriesIn(dir.path());
         const int count = store.count();

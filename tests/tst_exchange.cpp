@@ -762,12 +762,29 @@ private slots:
 
     // The names join the lists once the records are stored: a list that cannot be written then
     // is reported by its file, the records stay, and the other list still gets its names.
+    void aListThatCannotBeWrittenAfterTheRecordsLeavesThemStored_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("said"); // %1: the list's file
+        QTest::newRow("English") << true
+                                 << "The records were added to the catalogue, but not all of "
+                                    "their new names to the lists. Cannot open file \"%1\". It "
+                                    "is a folder.";
+        // the list's own frame is the same in both languages
+        QTest::newRow("Italian") << false
+                                 << "I record sono stati aggiunti al catalogo, ma non tutti i "
+                                    "loro nuovi nomi agli elenchi. Cannot open file \"%1\". È "
+                                    "una cartella.";
+    }
     void aListThatCannotBeWrittenAfterTheRecordsLeavesThemStored()
     {
+        QFETCH(bool, english);
+        QFETCH(QString, said);
         Session s("Lavoro\r\n", "Rossi\r\n");
         writeCatalogue(s.db(), {record("Lavoro", "Rossi", "", "", "/old")});
         s.start();
-        s.switchToEnglish();
+        if (english)
+            s.switchToEnglish();
         const QString csv = s.workDir.filePath("in.csv");
         writeBytes(csv, Header + "Zoo,Verdi,,,/a\r\nLavoro,Bianchi,,,/b\r\n");
         // another program puts a folder in the category list's place while the question is up
@@ -779,12 +796,7 @@ private slots:
         importFrom(s, csv);
 
         QCOMPARE(s.desktop.boxes.takeFirst().kind, FakeDesktop::Kind::Question);
-        const FakeDesktop::Box box = expectAppError(
-            s,
-            "The records were added to the catalogue, but not all of their new names to the "
-            "lists. ",
-            TextIs::Start);
-        QVERIFY2(box.text.contains('"' + s.workDir.filePath("ctg") + '"'), qPrintable(box.text));
+        expectAppError(s, said.arg(s.workDir.filePath("ctg")));
         QCOMPARE(filesIn(s.db()), QStringList({"/old", "/a", "/b"}));
         QCOMPARE(s.store().totalCount(), 3);
         QCOMPARE(readBytes("dst"), "Bianchi\r\nRossi\r\nVerdi\r\n");

@@ -123,7 +123,7 @@ private slots:
 
         QCOMPARE(runFascicolario(s.desktop, s.exeDir.path()), 1);
 
-        const QString prefix = "Cannot read file \"" + path + "\". ";
+        const QString prefix = "Impossibile leggere il file \"" + path + "\". "; // in Italian
         const FakeDesktop::Box box = expectAppError(s, prefix, TextIs::Start);
         QCOMPARE(box.windowsShown, 0);
         QVERIFY2(box.text.size() > prefix.size() + 3, qPrintable(box.text)); // and says why
@@ -141,8 +141,9 @@ private slots:
 
         QCOMPARE(runFascicolario(s.desktop, s.exeDir.path()), 1);
 
-        const FakeDesktop::Box box = expectAppError(s, "Cannot read file \"" + s.db() +
-                                                           "\". It is in use by another program.");
+        const FakeDesktop::Box box =
+            expectAppError(s, "Impossibile leggere il file \"" + s.db() +
+                                  "\". È in uso da parte di un altro programma.");
         QCOMPARE(box.windowsShown, 0);
         QCOMPARE(entriesIn(s.exeDir.path()), files);
         QVERIFY(other.release());
@@ -225,23 +226,32 @@ private slots:
     void aChangeAReadOnlyMediumRefusesIsReportedAndKept_data()
     {
         QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("english"); // the language remembered
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("said"); // before the reason
-        const QString refused = "box: ";
-        QTest::newRow("Save") << "store"
-                              << "Fascicolario.db" << refused;
-        QTest::newRow("Delete") << "delete"
-                                << "Fascicolario.db" << refused;
+        QTest::addColumn<QString>("said"); // the whole box; %1: the file
+        const QString italian = "Impossibile scrivere il file \"%1\". La cartella è di sola "
+                                "lettura: si può leggere ma non modificare.";
+        const QString english =
+            "Cannot write file \"%1\". The folder is read-only: it can be read but not changed.";
+        QTest::newRow("Save, Italian") << "store" << false << "Fascicolario.db" << italian;
+        QTest::newRow("Save, English") << "store" << true << "Fascicolario.db" << english;
+        QTest::newRow("Delete, Italian") << "delete" << false << "Fascicolario.db" << italian;
         // the language switches for the run all the same, and says so in the new language
-        QTest::newRow("language switch")
-            << "english"
-            << "lng.cds"
-            << "box: The program is in English until it is closed, but the choice cannot be "
-               "remembered. ";
+        QTest::newRow("switch to English")
+            << "english" << false << "lng.cds"
+            << "The program is in English until it is closed, but the choice cannot be "
+               "remembered. " +
+                   english;
+        QTest::newRow("switch to Italian")
+            << "italian" << true << "lng.cds"
+            << "Il programma resta in italiano fino alla chiusura, ma la scelta non può essere "
+               "ricordata. " +
+                   italian;
     }
     void aChangeAReadOnlyMediumRefusesIsReportedAndKept()
     {
         QFETCH(QString, what);
+        QFETCH(bool, english);
         QFETCH(QString, file);
         QFETCH(QString, said);
         QTemporaryDir dir;
@@ -249,7 +259,8 @@ private slots:
         const QString db = dir.filePath("Fascicolario.db");
         const QString lng = dir.filePath("lng.cds");
         writeCatalogue(db, {record("Old", "Rossi", "", "", "/old")});
-        runSql(lng, QString(LanguageSql) + ";INSERT INTO language VALUES (NULL, 0)");
+        runSql(lng, QString(LanguageSql) + ";INSERT INTO language VALUES (NULL, " +
+                        (english ? "1" : "0") + ")");
         const QByteArray dbBefore = readBytes(db);
         const QByteArray lngBefore = readBytes(lng);
         const QStringList files = entriesIn(dir.path());
@@ -261,15 +272,94 @@ private slots:
         program.waitForFinished();
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        const QString expected = said + "Cannot write file \"" + dir.filePath(file) +
-                                 "\". The folder is read-only: it can be read but not changed.";
-        QCOMPARE(out.filter("box:"), QStringList{expected});
-        QVERIFY(out.contains(what == "english" ? "language: English" : "language: Italian"));
+        QCOMPARE(out.filter("box:"), QStringList{"box: " + said.arg(dir.filePath(file))});
+        const bool nowEnglish = what == "english" || (english && what != "italian");
+        QVERIFY(out.contains(nowEnglish ? "language: English" : "language: Italian"));
         if (what == "store") // the typed record stays on the screen, to try again
             QVERIFY(out.contains("shown: Lavoro|Rossi|Lettera|" + dir.filePath("letter.txt")));
         QCOMPARE(readBytes(db), dbBefore);
         QCOMPARE(readBytes(lng), lngBefore);
         QCOMPARE(entriesIn(dir.path()), files);
+    }
+
+    // A fault seen through the window, whole, in the language of the session: the frame and the
+    // program's own reason in that language, the file and the system's words as they are. A
+    // switch of language meanwhile is followed. The catalogue's folder has "%2" in its name,
+    // which stays as it is.
+    void aFaultIsToldInTheSessionsLanguage_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("english");  // the language remembered
+        QTest::addColumn<bool>("switched"); // to the other one, before the fault
+        QTest::addColumn<QString>("said");  // %1: the file
+        QTest::newRow("held by another program, Italian")
+            << "held" << false << false
+            << "Impossibile scrivere il file \"%1\". È in uso da parte di un altro programma.";
+        QTest::newRow("held by another program, switched to English")
+            << "held" << false << true
+            << "Cannot write file \"%1\". It is in use by another program.";
+        QTest::newRow("moved away, English")
+            << "moved" << true << false
+            << "Cannot write file \"%1\". It was moved or deleted since the program opened it.";
+        QTest::newRow("moved away, switched to Italian")
+            << "moved" << true << true
+            << "Impossibile scrivere il file \"%1\". È stato spostato o eliminato dopo che il "
+               "programma lo ha aperto.";
+        QTest::newRow("a field missing at the start, Italian")
+            << "unreadable" << false << false
+            << "Impossibile leggere il file \"%1\". Manca il campo \"File\""; // the box adds no
+                                                                              // full stop after a
+                                                                              // quote
+        QTest::newRow("a field missing at the start, English")
+            << "unreadable" << true << false
+            << "Cannot read file \"%1\". The field \"File\" is missing.";
+        // the frame of a name list is the same in both languages; the program's reason is not
+        QTest::newRow("a folder for the category list, Italian")
+            << "list" << false << false << "Cannot open file \"%1\". È una cartella.";
+        QTest::newRow("a folder for the category list, English")
+            << "list" << true << false << "Cannot open file \"%1\". It is a folder.";
+    }
+    void aFaultIsToldInTheSessionsLanguage()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, english);
+        QFETCH(bool, switched);
+        QFETCH(QString, said);
+        Session s(fault == "list" ? QByteArray() : QByteArray("Lavoro\r\nMusica\r\n"));
+        s.elsewhere = s.workDir.filePath("catalogue 100%2");
+        QVERIFY(QDir().mkpath(s.elsewhere));
+        runSql(s.lng(), QString(LanguageSql) + ";INSERT INTO language VALUES (NULL, " +
+                            (english ? "1" : "0") + ")");
+        if (fault == "unreadable") {
+            runSql(s.db(), "CREATE TABLE records (Categoria TEXT, Destinatario TEXT, Oggetto TEXT, "
+                           "Note TEXT)");
+            QCOMPARE(runFascicolario(s.desktop, s.folder()), 1);
+            expectAppError(s, said.arg(s.db()));
+            return;
+        }
+        writeCatalogue(s.db(), {record("Old", "Rossi", "", "", "/old")});
+        if (fault == "list") {
+            QVERIFY(QDir().mkpath("ctg"));
+            s.start();
+            expectAppError(s, said.arg(QDir::current().filePath("ctg")));
+            return;
+        }
+        s.start();
+        if (switched)
+            english ? s.switchToItalian() : s.switchToEnglish();
+        s.openInsertScreen();
+        s.pick("DBComboBox1", "Musica");
+        s.pick("DBComboBox2", "Rossi");
+        s.chooseFile("/home/u/lettera.txt");
+        std::optional<OtherProgram> other;
+        if (fault == "held")
+            other.emplace(s.db(), "BEGIN IMMEDIATE");
+        else
+            QVERIFY(QFile::rename(s.db(), s.workDir.filePath("moved.db")));
+
+        s.save();
+        expectAppError(s, said.arg(s.db()));
+        QVERIFY(s.store().isPending());
     }
 
     void anExportToAReadOnlyFolderNamesTheFileAndWritesNothing()
@@ -397,17 +487,17 @@ private slots:
                "programma: non si può creare il file \"%2\" (No space left on device). Si apre "
                "in sola consultazione: nessuna modifica può esservi salvata finché il programma "
                "non viene riavviato."
-            << "Il catalogo è aperto in sola consultazione, perché all'apertura non è stato "
-               "possibile bloccarlo contro una seconda copia del programma (\"%1\": No space "
-               "left on device).";
+            << "Impossibile scrivere il file \"%1\". Il catalogo è aperto in sola consultazione, "
+               "perché all'apertura non è stato possibile bloccarlo contro una seconda copia del "
+               "programma (\"%2\": No space left on device).";
         QTest::newRow("en")
             << true
             << "The catalogue in \"%1\" cannot be locked against a second copy of the program: "
                "the file \"%2\" cannot be made (No space left on device). It opens for viewing "
                "only: no change to it can be saved until the program is started again."
-            << "The catalogue is open for viewing only, since it could not be locked against a "
-               "second copy of the program when it was opened (\"%1\": No space left on "
-               "device).";
+            << "Cannot write file \"%1\". The catalogue is open for viewing only, since it could "
+               "not be locked against a second copy of the program when it was opened (\"%2\": "
+               "No space left on device).";
     }
     void aCatalogueThatCannotBeLockedOpensForViewingOnly()
     {
@@ -427,7 +517,7 @@ private slots:
         const QByteArray before = readBytes(s.db());
         const QString lock = QDir(disk.path()).filePath("Fascicolario.lock");
         said = said.arg(disk.path(), lock);
-        refused = "Cannot write file \"" + s.db() + "\". " + refused.arg(lock);
+        refused = refused.arg(s.db(), lock);
 
         s.start();
         QCOMPARE(s.desktop.boxes.size(), 1);
@@ -467,8 +557,10 @@ private slots:
         QTest::mouseClick(s.get<QWidget>("DBNavigator2")->findChild<QWidget*>("Delete"),
                           Qt::LeftButton);
         const QString otherLanguage =
-            english ? "Il catalogo è aperto in sola consultazione" : "The catalogue is open for";
-        expectAppError(s, "Cannot write file \"" + s.db() + "\". " + otherLanguage, TextIs::Start);
+            english ? "Impossibile scrivere il file \"" + s.db() +
+                          "\". Il catalogo è aperto in sola consultazione, perché"
+                    : "Cannot write file \"" + s.db() + "\". The catalogue is open for viewing";
+        expectAppError(s, otherLanguage, TextIs::Start);
         QCOMPARE(s.store().count(), 1);
 
         QVERIFY(s.stop());

@@ -250,7 +250,8 @@ private slots:
         writeBytes(path, QByteArray(4096, '\x7f'));
         const QByteArray before = readBytes(path);
         QCOMPARE(runFascicolario(s.desktop, s.exeDir.path()), 1);
-        expectAppError(s, "Cannot read file \"" + path + "\". ", TextIs::Start);
+        // no language remembered: Italian
+        expectAppError(s, "Impossibile leggere il file \"" + path + "\". ", TextIs::Start);
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
         QCOMPARE(readBytes(path), before);
         const QStringList others = QDir(s.exeDir.path()).entryList(QDir::Files);
@@ -464,7 +465,7 @@ private slots:
         // no catalogue yet, and an interrupted earlier attempt left what cannot be cleared away
         QVERIFY(QDir(s.exeDir.path()).mkpath("Fascicolario.db.saving/x"));
         QVERIFY(!s.stop()); // the window goes, then the stores close
-        expectAppError(s, "Cannot write file \"" + s.db() + "\".", TextIs::Start);
+        expectAppError(s, "Impossibile scrivere il file \"" + s.db() + "\".", TextIs::Start);
         QVERIFY(!QFile::exists(s.db()));
         QVERIFY(QFile::exists(s.lng()));
     }

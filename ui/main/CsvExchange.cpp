@@ -114,7 +114,7 @@ void CsvExchange::exportFlow()
         result = CsvExport::write(m_store, *path, progress.callback());
     }
     if (result.status == CsvExport::Status::Failed)
-        throw AppError(text(Messages::Id::CsvCannotWrite).arg(native(*path), result.reason));
+        throw AppError(text(Messages::Id::CannotWriteFile).arg(native(*path), result.reason));
 }
 
 // ---- import ----
@@ -193,7 +193,7 @@ QString failureText(const CsvImport::Error& e, const QString& path, bool english
     const auto t = [english](M id) { return Messages::text(id, english); };
     switch (e.problem) {
     case P::CannotRead:
-        return t(M::CsvCannotRead).arg(native(path), e.detail);
+        return t(M::CannotReadFile).arg(native(path), e.detail);
     case P::IsFolder:
         return t(M::CsvNotImported).arg(native(path), t(M::CsvIsFolder));
     case P::NotAFile:
@@ -267,11 +267,11 @@ bool CsvExchange::storeRecords(const CsvImport& file)
 void CsvExchange::addNames(const QStringList& categories, const QStringList& addressees)
 {
     QStringList failures;
-    const auto add = [&failures](NameList& list, const QStringList& names) {
+    const auto add = [this, &failures](NameList& list, const QStringList& names) {
         try {
             list.addAll(names);
         } catch (const AppError& e) {
-            failures << e.text();
+            failures << e.text(m_english());
         }
     };
     add(m_categories, categories);

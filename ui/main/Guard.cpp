@@ -15,11 +15,27 @@ std::function<void()>& changedElsewhereAnswer()
     return answer;
 }
 
+std::function<bool()>& errorLanguage()
+{
+    static std::function<bool()> english;
+    return english;
+}
+
 } // namespace
 
 void setChangedElsewhereAnswer(std::function<void()> answer)
 {
     changedElsewhereAnswer() = std::move(answer);
+}
+
+void setErrorLanguage(std::function<bool()> english)
+{
+    errorLanguage() = std::move(english);
+}
+
+bool errorsInEnglish()
+{
+    return !errorLanguage() || errorLanguage()();
 }
 
 bool answeredAsChangedElsewhere(Desktop& desktop, const AppError& e)

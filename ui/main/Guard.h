@@ -18,6 +18,11 @@ void setChangedElsewhereAnswer(std::function<void()> answer);
 // Whether `e` was such a refusal, and answered (guarded, too).
 bool answeredAsChangedElsewhere(Desktop& desktop, const AppError& e);
 
+// The language failures are shown in: `english` tells the current one (the main window's, which
+// follows the language switch), for as long as one is set; without one they are in English.
+void setErrorLanguage(std::function<bool()> english);
+bool errorsInEnglish();
+
 // Runs an event handler so that a failure ends only that handler and reaches the user in the
 // application's error box; no exception ever gets into the event loop.
 template <typename Handler> void runGuarded(Desktop& desktop, Handler&& handler)
@@ -26,7 +31,7 @@ template <typename Handler> void runGuarded(Desktop& desktop, Handler&& handler)
         handler();
     } catch (const AppError& e) {
         if (!answeredAsChangedElsewhere(desktop, e))
-            desktop.applicationError(errorBoxText(e.text()));
+            desktop.applicationError(errorBoxText(e.text(errorsInEnglish())));
     } catch (const std::exception& e) {
         desktop.applicationError(errorBoxText(QString::fromLocal8Bit(e.what())));
     }

@@ -16,7 +16,7 @@ int runFascicolario(Desktop& desktop, const QString& exeDir)
     try {
         session.open();
     } catch (const AppError& e) {
-        desktop.applicationError(errorBoxText(e.text()));
+        desktop.applicationError(errorBoxText(e.text(session.english())));
         return 1;
     }
     int status = 0;

@@ -144,19 +144,21 @@ bool StoreSession::lock()
 void StoreSession::viewOnly(const QDir& dir)
 {
     const QString lockFile = QDir::toNativeSeparators(dir.filePath(LockFileName));
-    QString reason = whyNoLock(dir);
-    const bool english = rememberedEnglish(dir);
-    if (reason.isEmpty())
-        reason = Messages::text(Messages::Id::NoReasonGiven, english);
-    m_desktop.message(Messages::text(Messages::Id::CannotLock, english)
-                          .arg(QDir::toNativeSeparators(dir.absolutePath()), lockFile, reason));
-    // A refused change says why in the language of the moment.
-    const auto refuse = [this, lockFile, reason](bool inEnglish) {
-        m_records->setReadOnly(
-            Messages::text(Messages::Id::ViewingOnly, inEnglish).arg(lockFile, reason));
-    };
-    refuse(english);
-    QObject::connect(m_language.get(), &LanguageStore::changed, m_records.get(), refuse);
+    const QString systemReason = whyNoLock(dir);
+    const Messages::Bilingual reason = systemReason.isEmpty()
+                                           ? Messages::both(Messages::Id::NoReasonGiven)
+                                           : Messages::asIs(systemReason);
+    const Messages::Bilingual said =
+        Messages::both(Messages::Id::CannotLock)
+            .arg(QDir::toNativeSeparators(dir.absolutePath()), lockFile, reason);
+    m_desktop.message(said.in(rememberedEnglish(dir)));
+    // a refused change says why in the language of the moment
+    m_records->setReadOnly(Messages::both(Messages::Id::ViewingOnly).arg(lockFile, reason));
+}
+
+bool StoreSession::english() const
+{
+    return m_languageRead ? m_language->english() : rememberedEnglish(QDir(m_exeDir));
 }
 
 void StoreSession::open()
@@ -164,6 +166,7 @@ void StoreSession::open()
     const QDir dir(m_exeDir);
     m_records->open(dir.filePath(QStringLiteral("Fascicolario.db")));
     m_language->open(dir.filePath(QStringLiteral("lng.cds")));
+    m_languageRead = true;
     m_open = true;
 }
 
@@ -178,7 +181,7 @@ bool StoreSession::close()
             store.close();
         } catch (const AppError& e) {
             ok = false;
-            m_desktop.applicationError(errorBoxText(e.text()));
+            m_desktop.applicationError(errorBoxText(e.text(english())));
         }
     };
     closeOne(*m_language);

@@ -37,6 +37,9 @@ public:
     RecordStore& records() { return *m_records; }
     LanguageStore& language() { return *m_language; }
     const QString& exeDir() const { return m_exeDir; }
+    // The language to speak in: the language store's once it is open, else the one the folder
+    // remembers (Italian when that cannot be told).
+    bool english() const;
 
 private:
     void viewOnly(const QDir& dir);
@@ -47,4 +50,5 @@ private:
     std::unique_ptr<RecordStore> m_records;
     std::unique_ptr<LanguageStore> m_language;
     bool m_open = false;
+    bool m_languageRead = false; // the language store was opened
 };

@@ -60,6 +60,8 @@ TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exe
     DBCheckBox1 = makeChild<QCheckBox>(client, "DBCheckBox1", QRect(850, 0, 97, 17),
                                        QStringLiteral("DBCheckBox1"));
     DBCheckBox1->setVisible(false);
+    // a failure is told in the language the window shows when it happens
+    setErrorLanguage([this] { return english(); });
 
     buildMenu();
     const auto english = [this] { return this->english(); };
@@ -84,6 +86,11 @@ TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exe
     DataSource2->setObjectName(QStringLiteral("DataSource2"));
     connect(&ClientDataSet2, &LanguageStore::changed, DataSource2,
             [this](bool english) { followLanguage(english); });
+}
+
+TForm1::~TForm1()
+{
+    setErrorLanguage({});
 }
 
 void TForm1::start()
@@ -350,7 +357,7 @@ void TForm1::switchLanguage(bool english)
     } catch (const AppError& e) {
         if (!std::exchange(m_toldLanguageNotRemembered, true))
             m_desktop.message(Messages::text(Messages::Id::LanguageNotRemembered, english)
-                                  .arg(errorBoxText(e.text())));
+                                  .arg(errorBoxText(e.text(english))));
     }
 }
 

@@ -26,6 +26,7 @@ class TForm1 final : public QMainWindow {
 public:
     TForm1(RecordStore& records, LanguageStore& language, const QString& exeDir, Desktop& desktop,
            QWidget* parent = nullptr);
+    ~TForm1() override;
 
     // The creation steps, before the window is first shown: the mirror takes up the language
     // the store was opened with, then FormCreate runs (a failure is shown in the error box).
