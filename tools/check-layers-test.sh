@@ -21,6 +21,11 @@ status=0
 # file of the copy | the line added to it
 while IFS='|' read -r file line; do
     [ -n "$file" ] || continue
+    if [ ! -f "$scratch/$file" ]; then
+        echo "no file $file to add \"$line\" to: the case needs another file"
+        status=1
+        continue
+    fi
     cp "$scratch/$file" "$scratch/$file.orig"
     printf '%s\n' "$line" >>"$scratch/$file"
     if out=$(check); then
@@ -34,12 +39,12 @@ while IFS='|' read -r file line; do
     mv "$scratch/$file.orig" "$scratch/$file"
 done <<'CASES'
 ui/common/Widgets.cpp|#include "ui/main/Unit1.h"
-data/Fields.cpp|#include "i18n/Messages.h"
+data/RecordFilter.cpp|#include "ui/info/Unit3.h"
 platform/Fonts.cpp|# include <data/RecordStore.h>
 platform/Fonts.cpp|#include"ui/common/Widgets.h"
-data/Fields.cpp|#include "ui/main/Unit1.h"
-data/Fields.cpp|  #  include "platform/Desktop.h"
-data/Fields.cpp|#include <platform/QtDesktop.h>
+data/RecordFilter.cpp|#include "ui/main/Unit1.h"
+data/RecordFilter.cpp|  #  include "platform/Desktop.h"
+data/RecordFilter.cpp|#include <platform/QtDesktop.h>
 i18n/Messages.cpp|#include "data/Fields.h"
 i18n/Messages.cpp|#include "ui/common/Widgets.h"
 ui/info/Infosw.cpp|#include "ui/main/Unit1.h"

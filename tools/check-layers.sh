@@ -5,7 +5,8 @@
 #
 #   folder      may include project headers of
 #   app/        every folder
-#   data/       data/, platform/ (not the desktop seam: platform/Desktop.h, platform/QtDesktop.h)
+#   data/       data/, i18n/, platform/ (not the desktop seam: platform/Desktop.h,
+#               platform/QtDesktop.h)
 #   i18n/       i18n/
 #   platform/   platform/
 #   ui/common/  ui/common/
@@ -27,7 +28,7 @@ BEGIN {
     split("ui/common ui/info ui/main app data i18n platform bench tests", rows, " ")
     may["app"] = ".*"
     may["tests"] = ".*"
-    may["data"] = "^(data|platform)/"
+    may["data"] = "^(data|i18n|platform)/"
     may["i18n"] = "^i18n/"
     may["platform"] = "^platform/"
     may["ui/common"] = "^ui/common/"
