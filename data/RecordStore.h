@@ -198,7 +198,8 @@ public:
     using Utf8Record = std::array<QByteArrayView, FieldCount>;
     // Stores many records at once, each taken as it is (the caller has made and checked its
     // values), in one transaction: all are in the file when this returns true, or none is.
-    // `progress` counts records; when it says stop, nothing is stored and this returns false.
+    // `progress` counts records; when it says stop, nothing is stored and this returns false. It
+    // is asked inside the file's transaction: it must not run the event loop.
     // Each record goes after those of its category, as a Save puts it; the records in view are
     // worked out again and the first one becomes current. Throws AppError as a Save does.
     bool addRecords(const std::vector<Utf8Record>& records, const Progress& progress = {});

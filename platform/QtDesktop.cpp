@@ -3,11 +3,17 @@
 #include "platform/LocalPath.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QThread>
+#include <QWindow>
 
 namespace {
 
@@ -38,6 +44,73 @@ std::optional<QString> chosenPath(QFileDialog& dialog)
     return QDir::toNativeSeparators(
         QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
 }
+
+// Qt's progress dialog, running the event loop only where the work asks for it:
+// QProgressDialog::setValue() runs it once a modal dialog has been up, so once this one has been,
+// the bar is set directly.
+class QtProgressWindow final : public ProgressWindow {
+public:
+    QtProgressWindow(QWidget* parent, const ProgressSpec& spec)
+        : m_dialog(spec.label, spec.cancel.isEmpty() ? QString() : spec.cancel, 0, spec.maximum,
+                   parent),
+          m_bar(m_dialog.findChild<QProgressBar*>())
+    {
+        m_dialog.setObjectName(spec.name);
+        m_dialog.setWindowTitle(QCoreApplication::applicationName());
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setMinimumDuration(spec.delayMs);
+        m_dialog.setAutoReset(false);
+        m_dialog.setAutoClose(false);
+        m_dialog.setValue(0); // its clock starts here
+    }
+
+    void setMaximum(int maximum) override { m_dialog.setMaximum(maximum); }
+
+    void setValue(int value) override
+    {
+        m_beenUp = m_beenUp || m_dialog.isVisible();
+        if (m_beenUp) {
+            m_bar->setValue(value); // painted at once
+            return;
+        }
+        m_dialog.setValue(value); // may put it up, as the work lasts
+        m_beenUp = m_dialog.isVisible();
+    }
+
+    void showNow() override
+    {
+        m_dialog.show();
+        m_beenUp = true;
+        // drawn once the window system has shown it, which takes a few of its events
+        const QDeadlineTimer deadline(1000);
+        while (!exposed() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    void processEvents() override
+    {
+        // before it is up, nothing takes the user's clicks
+        if (m_dialog.isVisible())
+            QCoreApplication::processEvents();
+    }
+
+    bool wasCanceled() const override { return m_dialog.wasCanceled(); }
+
+    void onCanceled(std::function<void()> canceled) override
+    {
+        QObject::connect(&m_dialog, &QProgressDialog::canceled, &m_dialog, std::move(canceled));
+    }
+
+private:
+    bool exposed() const { return m_dialog.windowHandle() && m_dialog.windowHandle()->isExposed(); }
+
+    QProgressDialog m_dialog;
+    QProgressBar* m_bar; // owned by the dialog
+    bool m_beenUp = false;
+};
 
 } // namespace
 
@@ -111,4 +184,14 @@ bool QtDesktop::openPath(const QByteArray& path)
 bool QtDesktop::openUrl(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+void QtDesktop::setClipboardText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+std::unique_ptr<ProgressWindow> QtDesktop::progress(QWidget* parent, const ProgressSpec& spec)
+{
+    return std::make_unique<QtProgressWindow>(parent, spec);
 }

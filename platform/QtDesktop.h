@@ -2,7 +2,8 @@
 
 #include "platform/Desktop.h"
 
-// The real desktop: Qt's message boxes and file dialog, and the system's opener.
+// The real desktop: Qt's message boxes, file dialog, progress window and clipboard, and the
+// system's opener.
 class QtDesktop final : public Desktop {
 public:
     void message(const QString& text) override;
@@ -16,4 +17,6 @@ public:
                                         const QString& filters = {}) override;
     bool openPath(const QByteArray& path) override;
     bool openUrl(const QUrl& url) override;
+    void setClipboardText(const QString& text) override;
+    std::unique_ptr<ProgressWindow> progress(QWidget* parent, const ProgressSpec& spec) override;
 };

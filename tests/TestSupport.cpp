@@ -65,6 +65,19 @@ bool OtherProgram::release()
     return ok;
 }
 
+bool writeTransactionOpen(const QString& path)
+{
+    sqlite3* db = nullptr;
+    int result =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (result == SQLITE_OK)
+        result = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return result == SQLITE_BUSY;
+}
+
 QString dumpOf(const QString& path, const QString& sql)
 {
     sqlite3* db = nullptr;

@@ -47,6 +47,10 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// Whether a connection to an SQLite file holds a write transaction open: another one cannot
+// begin one (asked without waiting, and let go at once).
+bool writeTransactionOpen(const QString& path);
+
 // The rows a query gives on an SQLite file: values joined by ",", rows by ";".
 QString dumpOf(const QString& path, const QString& sql);
 

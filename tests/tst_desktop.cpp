@@ -3,11 +3,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -177,6 +180,87 @@ private slots:
         QCOMPARE(QDir::currentPath(), QDir(here.path()).canonicalPath());
         // cancelled: nothing
         QCOMPARE(choose(QString(), QString()), std::nullopt);
+    }
+
+    void theClipboardTakesTheText()
+    {
+        QtDesktop desktop;
+        const QString path = QDir::toNativeSeparators("/dati/una cartella/lettera è #1.txt");
+        desktop.setClipboardText(path);
+        QCOMPARE(QGuiApplication::clipboard()->text(), path);
+    }
+
+    // Qt's progress dialog, as the program's windows are: named, in the application's name,
+    // modal, up once the work has lasted its delay. Once it is up, telling it the progress runs
+    // no event loop (work inside a transaction does); the events run, a click on Cancel among
+    // them, only where the work asks for them.
+    void theProgressWindowRunsEventsOnlyWhenAsked()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QtDesktop desktop;
+        constexpr int DelayMs = 100;
+        auto progress =
+            desktop.progress(&window, {"WorkProgress", "Working...", "Annulla", 1000, DelayMs});
+        auto* dialog = window.findChild<QProgressDialog*>("WorkProgress");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), "Fascicolario");
+        QCOMPARE(dialog->labelText(), "Working...");
+        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(dialog->minimumDuration(), DelayMs);
+        QCOMPARE(dialog->maximum(), 1000);
+        QPushButton* cancel = dialog->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), "Annulla");
+        progress->setValue(1);
+        QVERIFY(!dialog->isVisible()); // too soon
+        QTest::qSleep(DelayMs + 20);   // work going on, no event handled
+        progress->setValue(2);
+        QVERIFY(dialog->isVisible());
+
+        bool handled = false;
+        bool canceled = false;
+        progress->onCanceled([&] { canceled = true; });
+        QMetaObject::invokeMethod(
+            &window, [&] { handled = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); }, Qt::QueuedConnection);
+        progress->setValue(500);
+        progress->setMaximum(2000);
+        QVERIFY(!handled);
+        QVERIFY(!progress->wasCanceled());
+        QCOMPARE(dialog->value(), 500);
+        QCOMPARE(dialog->maximum(), 2000);
+        progress->processEvents();
+        QVERIFY(handled);
+        QVERIFY(canceled);
+        QVERIFY(progress->wasCanceled());
+        progress.reset();
+        QVERIFY(!window.findChild<QProgressDialog*>());
+    }
+
+    // A window for work that cannot be stopped has no Cancel button; one put up at once is up and
+    // on the screen before the work starts.
+    void aProgressWindowPutUpAtOnce()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QtDesktop desktop;
+        auto progress = desktop.progress(&window, {"StoreProgress", "Storing...", {}, 1000, 500});
+        auto* dialog = window.findChild<QProgressDialog*>("StoreProgress");
+        QVERIFY(dialog);
+        QVERIFY(dialog->findChildren<QPushButton*>().isEmpty());
+        progress->showNow();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->windowHandle() && dialog->windowHandle()->isExposed());
+        bool handled = false;
+        QMetaObject::invokeMethod(
+            &window, [&] { handled = true; }, Qt::QueuedConnection);
+        progress->setValue(10);
+        QCOMPARE(dialog->value(), 10);
+        QVERIFY(!handled);
     }
 };
 

@@ -6,10 +6,8 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QPointer>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
@@ -76,42 +74,14 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-// Watches the progress windows that come up, and presses Cancel, as the user does, on the first
-// that shows `cancelOn` as soon as the event loop runs after it appeared.
-class ProgressWatch final : public QObject {
-public:
-    explicit ProgressWatch(QString cancelOn) : m_cancelOn(std::move(cancelOn))
-    {
-        qApp->installEventFilter(this);
-    }
-    QStringList shown; // the labels of the windows that came up, in order
-    std::function<void(const QString& label)> whenShown;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        auto* dialog = qobject_cast<QProgressDialog*>(object);
-        if (!dialog || event->type() != QEvent::Show)
-            return false;
-        shown << dialog->labelText();
-        if (whenShown)
-            whenShown(dialog->labelText());
-        if (m_cancelOn.isEmpty() || dialog->labelText() != m_cancelOn)
-            return false;
-        m_cancelOn.clear();
-        QMetaObject::invokeMethod(
-            this,
-            [dialog = QPointer<QProgressDialog>(dialog)] {
-                if (dialog)
-                    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
-            },
-            Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    QString m_cancelOn;
-};
+// The labels of the progress windows made so far, in order.
+QStringList progressLabels(const Session& s)
+{
+    QStringList labels;
+    for (const auto& shown : s.desktop.progresses)
+        labels << shown->spec.label;
+    return labels;
+}
 
 // The grid's context menu on a row, opened as a right click on it opens it.
 QMenu* menuOnRow(const Session& s, int row)
@@ -616,9 +586,10 @@ private slots:
         QCOMPARE(s.store().totalCount(), 4);
     }
 
-    // Long work shows its progress in a real window over the real one, started from the grid's
-    // menu; Cancel there, in each phase, leaves everything as it was. Either way the program then
-    // goes on working: the grid, its keys, the navigator, and another import.
+    // Long work shows its progress, started from the grid's menu; Cancel there, while exporting
+    // or reading, leaves everything as it was; storing cannot be cancelled (it runs no event
+    // loop), and its window offers no Cancel. Either way the program then goes on working: the
+    // grid, its keys, the navigator, and another import.
     void longWorkThroughTheWindowLeavesTheProgramWorking_data()
     {
         QTest::addColumn<bool>("exporting");
@@ -630,9 +601,9 @@ private slots:
         QTest::newRow("import, cancelled while reading") << false << true << "Reading the file...";
         QTest::newRow("import, cancelled while reading, it")
             << false << false << "Lettura del file...";
-        QTest::newRow("import, cancelled while storing")
+        QTest::newRow("import, storing cannot be cancelled")
             << false << true << "Adding the records...";
-        QTest::newRow("import, cancelled while storing, it")
+        QTest::newRow("import, storing cannot be cancelled, it")
             << false << false << "Aggiunta dei record...";
         QTest::newRow("import, to the end") << false << true << "";
     }
@@ -668,11 +639,15 @@ private slots:
         writeBytes(csv, bytes);
         const Snapshot before = Snapshot::of(s);
         const QStringList files = entriesIn(s.workDir.path());
-        ProgressWatch watch(cancelOn);
+        // pressed once the work is under way, with part of it done
+        if (!cancelOn.isEmpty())
+            s.desktop.cancelOn = {cancelOn, 3};
+        const QString reading = english ? "Reading the file..." : "Lettura del file...";
         const QString storing = english ? "Adding the records..." : "Aggiunta dei record...";
+        const bool cancelled = !cancelOn.isEmpty() && cancelOn != storing;
         QByteArrayList listsWhileStoring;
-        watch.whenShown = [&](const QString& label) {
-            if (label == storing)
+        s.desktop.whileWorking = [&](const FakeDesktop::ProgressShown& shown) {
+            if (shown.spec.label == storing && !shown.values.isEmpty())
                 listsWhileStoring = {readBytes("ctg"), readBytes("dst")};
         };
         if (exporting) {
@@ -684,16 +659,32 @@ private slots:
 
         chooseFromMenu(s, menuOnRow(s, 0), exporting ? "ExportAction" : "ImportAction");
 
-        const QString last = exporting ? (english ? "Exporting records..."
-                                                  : "Esportazione dei "
-                                                    "record...")
-                                       : storing;
-        QVERIFY2(watch.shown.contains(cancelOn.isEmpty() ? last : cancelOn),
-                 qPrintable(watch.shown.join(", ")));
-        QCOMPARE(s.desktop.takeBoxes().size(), exporting || !watch.shown.contains(storing) ? 0 : 1);
-        if (!exporting && watch.shown.contains(storing)) // the names wait for the records
+        const QStringList windows =
+            exporting ? QStringList{english ? "Exporting records..." : "Esportazione dei record..."}
+            : cancelled ? QStringList{reading}
+                        : QStringList{reading, storing};
+        QCOMPARE(progressLabels(s), windows);
+        for (const auto& shown : s.desktop.progresses) {
+            QCOMPARE(shown->spec.name, "CsvProgress");
+            QCOMPARE(shown->spec.delayMs, 0);
+            QCOMPARE(shown->spec.maximum, 1000);
+            QVERIFY(shown->closed);
+            QCOMPARE(shown->canceled, shown->spec.label == cancelOn && cancelled);
+            if (shown->spec.label == storing) { // nothing to cancel, nothing taking clicks
+                QCOMPARE(shown->spec.cancel, QString());
+                QVERIFY(shown->shownAtOnce);
+                QCOMPARE(shown->eventRuns, 0);
+            } else {
+                QCOMPARE(shown->spec.cancel, english ? "Cancel" : "Annulla");
+                QVERIFY(shown->eventRuns > 0);
+            }
+            if (!shown->canceled)
+                QCOMPARE(shown->values.last(), 1000);
+        }
+        QCOMPARE(s.desktop.takeBoxes().size(), exporting || cancelled ? 0 : 1);
+        if (!exporting && !cancelled) // the names wait for the records
             QCOMPARE(listsWhileStoring, QByteArrayList({before.categories, before.addressees}));
-        if (!cancelOn.isEmpty()) {
+        if (cancelled) {
             QCOMPARE(readBytes(csv), bytes);
             QCOMPARE(entriesIn(s.workDir.path()), files);
             QVERIFY(Snapshot::of(s) == before);
@@ -707,7 +698,68 @@ private slots:
             QCOMPARE(readBytes("dst"), "Nuovo\r\nRossi\r\n");
             QCOMPARE(readBytes("ctg").count("\r\n"), 2 + 50);
         }
+        s.desktop.cancelOn.reset();
         goOnUsing(s);
+    }
+
+    // The records are stored in one transaction, and no event is handled while it is open: one
+    // could bring another change into it (a relink the file system answered meanwhile, for one),
+    // and the undoing of that change would undo the records too. The storing's window is put up
+    // before, when the records are many enough to take a while, and its bar moves meanwhile.
+    void noEventIsHandledWhileTheRecordsAreStored_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("window");
+        QTest::newRow("long enough for a window") << 0 << true;
+        QTest::newRow("too short for one") << 500 << false;
+    }
+    void noEventIsHandledWhileTheRecordsAreStored()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, window);
+        constexpr int Records = 5000; // several reports of progress
+        Session s;
+        writeCatalogue(s.db(), {record("Lavoro", "Rossi", "", "", "/old")});
+        s.start();
+        s.switchToEnglish();
+        exchange(s)->setProgressDelay(delayMs);
+        const QString csv = s.workDir.filePath("in.csv");
+        QByteArray bytes = Header;
+        for (int i = 0; i < Records; ++i)
+            bytes += "Lavoro,Rossi,,,/new/" + QByteArray::number(i) + "\r\n";
+        writeBytes(csv, bytes);
+        // something due whenever the event loop runs, which looks whether the file is in the
+        // middle of a transaction
+        int runs = 0;
+        QStringList duringTransaction; // the windows up then
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            ++runs;
+            if (writeTransactionOpen(s.db()))
+                duringTransaction << progressLabels(s).join(", ");
+        });
+        probe.start();
+
+        importFrom(s, csv);
+
+        probe.stop();
+        QVERIFY(runs > 0); // it did run: while the file was read
+        QCOMPARE(duringTransaction, QStringList());
+        QCOMPARE(s.desktop.takeBoxes().size(), 1); // the question
+        QCOMPARE(filesIn(s.db()).size(), Records + 1);
+        QCOMPARE(s.store().totalCount(), Records + 1);
+        if (!window) {
+            QCOMPARE(progressLabels(s), QStringList{"Reading the file..."});
+            return;
+        }
+        QCOMPARE(progressLabels(s), QStringList({"Reading the file...", "Adding the records..."}));
+        const FakeDesktop::ProgressShown& storing = *s.desktop.progresses[1];
+        QVERIFY(storing.shownAtOnce);
+        QCOMPARE(storing.eventRuns, 0);
+        QVERIFY2(storing.values.size() >= Records / 1024,
+                 qPrintable(QString::number(storing.values.size())));
+        QCOMPARE(storing.values.last(), 1000);
     }
 
     void aFileThatIsNotAnOrdinaryOneIsRefusedUnread_data()

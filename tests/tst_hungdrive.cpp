@@ -14,9 +14,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace TestSupport;
 using namespace ViewFixture;
@@ -246,17 +245,24 @@ private slots:
         const QByteArray before = readBytes(s.db());
         s.desktop.folderAnswers.enqueue(drive.path() + "/hang");
         s.desktop.confirmAnswers.enqueue(true);
+        // the user presses Cancel once the search is held by the drive
+        QTimer press;
+        bool held = false;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (s.desktop.progresses.isEmpty() || !drive.lookups().contains("/hang"))
+                return;
+            held = true;
+            s.desktop.progresses[0]->cancel();
+            press.stop();
+        });
+        press.start(10);
         QElapsedTimer took;
         took.start();
-        const bool cancelled = answerWindow(
-            [&] { choose(rightClick(s, 0), "FindMissingAction"); },
-            [&](QWidget* progress) {
-                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
-            },
-            [] { return qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()); });
-        QVERIFY(cancelled);
+        choose(rightClick(s, 0), "FindMissingAction");
         QVERIFY2(took.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(took.elapsed())));
-        QVERIFY(drive.lookups().contains("/hang")); // the search was under way, held by the drive
+        QVERIFY(held); // the search was under way, held by the drive
+        QCOMPARE(s.desktop.progresses.size(), 1);
+        QVERIFY(s.desktop.progresses[0]->canceled);
         // when the drive answers at last, the search dropped changes nothing
         drive.release();
         QTest::qWait(300);

@@ -3,11 +3,8 @@
 #include "ui/main/FileMarks.h"
 #include "ui/main/MissingFileSearch.h"
 
-#include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QSemaphore>
 #include <memory>
 
@@ -108,7 +105,7 @@ private slots:
         choose(rightClick(s, 0), "OpenFolderAction");
         QTRY_COMPARE(s.desktop.opened, QStringList{root + "/docs"}); // the nearest that exists
         choose(rightClick(s, 1), "CopyPathAction");
-        QCOMPARE(QGuiApplication::clipboard()->text(), root + "/docs/here.txt");
+        QCOMPARE(s.desktop.clipboard, QStringList{root + "/docs/here.txt"});
         // a record without a file has no folder or path to offer
         QMenu* menu = rightClick(s, 2);
         for (const char* item : {"OpenFolderAction", "CopyPathAction", "ReplaceFolderAction"})
@@ -327,15 +324,17 @@ private slots:
         const QByteArray unchanged = readBytes(s.db());
         s.desktop.folderAnswers.enqueue(s.workDir.path() + "/tree");
         s.desktop.confirmAnswers.enqueue(true);
-        QMenu* menu = rightClick(s, 0);
-        const bool cancelled = answerWindow(
-            [&] { choose(menu, "FindMissingAction"); },
-            [&](QWidget* dialog) {
-                QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
-                held->release();
-            },
-            [] { return qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()); });
-        QVERIFY(cancelled);
+        const QString label = "Looking for the missing files in \"" + s.workDir.path() + "/tree\"…";
+        s.desktop.cancelOn = {label, 0}; // as soon as its window is there
+        choose(rightClick(s, 0), "FindMissingAction");
+        held->release();
+        QCOMPARE(s.desktop.progresses.size(), 1);
+        const FakeDesktop::ProgressShown& shown = *s.desktop.progresses[0];
+        QVERIFY(shown.canceled);
+        QVERIFY(shown.closed);
+        QCOMPARE(shown.spec.name, "FindMissingProgress");
+        QCOMPARE(shown.spec.cancel, "Cancel");
+        QCOMPARE(shown.spec.delayMs, 0);
         QVERIFY(s.desktop.boxes.isEmpty());
         QTest::qWait(200); // a search that went on would have changed it by now
         QCOMPARE(readBytes(s.db()), unchanged);
@@ -349,7 +348,7 @@ private slots:
         QMenu* menu = rightClick(s, 2);
         s.store().setCurrentRow(0); // as a find's result arriving meanwhile does
         choose(menu, "CopyPathAction");
-        QCOMPARE(QGuiApplication::clipboard()->text(), "/music/a.mp3");
+        QCOMPARE(s.desktop.clipboard, QStringList{"/music/a.mp3"});
         QCOMPARE(s.store().currentRow(), 2);
 
         // gone from view meanwhile: nothing is done to another record

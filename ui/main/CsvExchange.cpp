@@ -3,49 +3,46 @@
 #include "data/AppError.h"
 #include "data/CsvExport.h"
 #include "data/CsvImport.h"
+#include "data/Progress.h"
 #include "data/RecordStore.h"
 #include "platform/Desktop.h"
 #include "ui/main/Guard.h"
 #include "ui/main/NameList.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProgressDialog>
+#include <QWidget>
 #include <utility>
 
 namespace {
 
-// A modal progress window that appears only when the work lasts, with a Cancel button.
-class ProgressWindow final {
-public:
-    ProgressWindow(QWidget* parent, const QString& label, const QString& cancel, int delayMs)
-        : m_dialog(label, cancel, 0, Scale, parent)
-    {
-        m_dialog.setObjectName(QStringLiteral("CsvProgress"));
-        m_dialog.setWindowTitle(QCoreApplication::applicationName());
-        m_dialog.setWindowModality(Qt::ApplicationModal);
-        m_dialog.setMinimumDuration(delayMs);
-        m_dialog.setAutoReset(false);
-        m_dialog.setAutoClose(false);
-        m_dialog.setValue(0); // its clock starts here
-    }
+// Progress windows count in thousandths of the work.
+constexpr int Scale = 1000;
 
-    Progress callback()
-    {
-        return [this](qint64 done, qint64 total) {
-            m_dialog.setValue(total > 0 ? int(done * Scale / total) : 0);
-            // once it is up, it takes the clicks (on Cancel, for one); before, nothing does
-            if (m_dialog.isVisible())
-                QCoreApplication::processEvents();
-            return !m_dialog.wasCanceled();
-        };
-    }
+int scaled(qint64 done, qint64 total)
+{
+    return total > 0 ? int(done * Scale / total) : 0;
+}
 
-private:
-    static constexpr int Scale = 1000;
-    QProgressDialog m_dialog;
-};
+// The progress of work that takes the user's clicks as it goes, Cancel among them.
+Progress withCancel(ProgressWindow& window)
+{
+    return [&window](qint64 done, qint64 total) {
+        window.setValue(scaled(done, total));
+        window.processEvents();
+        return !window.wasCanceled();
+    };
+}
+
+// The progress of work inside a transaction: the bar moves, and nothing else runs (no event, so
+// no other change, can come in while the transaction is open).
+Progress withoutEvents(ProgressWindow& window)
+{
+    return [&window](qint64 done, qint64 total) {
+        window.setValue(scaled(done, total));
+        return true;
+    };
+}
 
 QString native(const QString& path)
 {
@@ -109,9 +106,9 @@ void CsvExchange::exportFlow()
     m_lastExport = *path;
     CsvExport::Result result;
     {
-        ProgressWindow progress(m_window, text(Messages::Id::CsvExporting),
-                                text(Messages::Id::CsvCancel), m_progressDelayMs);
-        result = CsvExport::write(m_store, *path, progress.callback());
+        const std::unique_ptr<ProgressWindow> window =
+            progressWindow(Messages::Id::CsvExporting, Messages::Id::CsvCancel);
+        result = CsvExport::write(m_store, *path, withCancel(*window));
     }
     if (result.status == CsvExport::Status::Failed)
         throw AppError(text(Messages::Id::CannotWriteFile).arg(native(*path), result.reason));
@@ -220,9 +217,9 @@ void CsvExchange::importFlow()
     CsvImport file;
     CsvImport::Status status;
     {
-        ProgressWindow progress(m_window, text(Messages::Id::CsvReading),
-                                text(Messages::Id::CsvCancel), m_progressDelayMs);
-        status = file.read(*path, progress.callback());
+        const std::unique_ptr<ProgressWindow> window =
+            progressWindow(Messages::Id::CsvReading, Messages::Id::CsvCancel);
+        status = file.read(*path, withCancel(*window));
     }
     if (status == CsvImport::Status::Cancelled)
         return;
@@ -254,11 +251,27 @@ void CsvExchange::importFlow()
         addNames(categories, addressees);
 }
 
+std::unique_ptr<ProgressWindow> CsvExchange::progressWindow(Messages::Id label,
+                                                            std::optional<Messages::Id> cancel)
+{
+    return m_desktop.progress(m_window,
+                              {QStringLiteral("CsvProgress"), text(label),
+                               cancel ? text(*cancel) : QString(), Scale, m_progressDelayMs});
+}
+
+// The records go into the file in one transaction, and no event is handled while it is open:
+// another change coming in then would join it, and the undoing of a failed one would undo the
+// records too. So storing cannot be cancelled (it has no event to see the click), and as its
+// window could neither come up nor be drawn meanwhile, it is put up first when the records are
+// enough to take a while.
 bool CsvExchange::storeRecords(const CsvImport& file)
 {
-    ProgressWindow progress(m_window, text(Messages::Id::CsvStoring), text(Messages::Id::CsvCancel),
-                            m_progressDelayMs);
-    return m_store.addRecords(file.records(), progress.callback());
+    const qint64 records = qint64(file.records().size());
+    if (records * StoreMicrosPerRecord < qint64(m_progressDelayMs) * 1000)
+        return m_store.addRecords(file.records());
+    const std::unique_ptr<ProgressWindow> window = progressWindow(Messages::Id::CsvStoring, {});
+    window->showNow();
+    return m_store.addRecords(file.records(), withoutEvents(*window));
 }
 
 // The names go into the lists only once the records are in the catalogue: a list never offers

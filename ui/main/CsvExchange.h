@@ -5,17 +5,21 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class CsvImport;
 class Desktop;
 class NameList;
+class ProgressWindow;
 class RecordStore;
 class QWidget;
 
 // Exchanging records with other programs through files of comma-separated values: the records
 // in view written to a file, and the records of a file added to the catalogue (then the names
 // the lists lack) once all of them are found good and the user agreed. Long work shows its
-// progress and can be cancelled; cancelled work leaves the catalogue and the files as they were.
+// progress and can be cancelled, except the storing of the records, which runs no event loop;
+// cancelled work leaves the catalogue and the files as they were.
 //
 // The work runs the event loop (dialogs, and the progress window's Cancel button), so it never
 // runs inside the handling of another event: a request starts it once the event loop is back in
@@ -42,11 +46,18 @@ public:
     // How long work goes on before its progress window appears (tests make it shorter).
     void setProgressDelay(int ms) { m_progressDelayMs = ms; }
 
+    // About how long storing a record takes on a slow disk: storing records that take longer than
+    // the progress delay shows its window.
+    static constexpr qint64 StoreMicrosPerRecord = 5;
+
 private:
     void start(void (CsvExchange::*flow)());
     void exportFlow();
     void importFlow();
     bool storeRecords(const CsvImport& file);
+    // A progress window over the window; `cancel`: its Cancel button's text, if it has one.
+    std::unique_ptr<ProgressWindow> progressWindow(Messages::Id label,
+                                                   std::optional<Messages::Id> cancel);
     void addNames(const QStringList& categories, const QStringList& addressees);
     // Where a file dialog starts: `last`, or Fascicolario.csv beside the catalogue.
     QString startName(const QString& last) const;

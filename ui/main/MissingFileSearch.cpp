@@ -5,14 +5,12 @@
 #include "platform/Desktop.h"
 #include "ui/main/Guard.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 #include <atomic>
-#include <limits>
 #include <memory>
 
 namespace {
@@ -106,35 +104,25 @@ std::optional<MissingFiles::Result> MissingFileSearch::search(const QString& fol
     // A thread still held by a folder that does not answer ends by itself, later.
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
 
-    QProgressDialog progress(m_text(Messages::Id::FindMissingLooking).arg(native(folder)),
-                             m_text(Messages::Id::CsvCancel), 0, 0, m_anchor->window());
-    progress.setObjectName(QStringLiteral("FindMissingProgress"));
-    progress.setWindowTitle(QCoreApplication::applicationName());
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    // shown by the timer below once the search lasts, never by the progress itself
-    progress.setMinimumDuration(std::numeric_limits<int>::max());
-    progress.hide();
-    QTimer show;
-    show.setSingleShot(true);
-    connect(&show, &QTimer::timeout, &progress, &QProgressDialog::show);
+    const std::unique_ptr<ProgressWindow> progress = m_desktop.progress(
+        m_anchor->window(), {QStringLiteral("FindMissingProgress"),
+                             m_text(Messages::Id::FindMissingLooking).arg(native(folder)),
+                             m_text(Messages::Id::CsvCancel), 0, m_progressDelayMs});
     QTimer tick; // the records looked at, once the folder is read
-    connect(&tick, &QTimer::timeout, &progress, [&progress, state] {
+    connect(&tick, &QTimer::timeout, this, [&progress, state] {
         if (const qint64 records = state->records; records > 0) {
-            progress.setMaximum(int(records));
-            progress.setValue(int(state->recordsDone));
+            progress->setMaximum(int(records));
+            progress->setValue(int(state->recordsDone));
         }
     });
 
     QEventLoop loop;
     connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-    connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-    show.start(m_progressDelayMs);
+    progress->onCanceled([&loop] { loop.quit(); });
     tick.start(100);
     thread->start();
     loop.exec();
-    if (progress.wasCanceled() || !state->ended) {
+    if (progress->wasCanceled() || !state->ended) {
         state->cancelled = true;
         return std::nullopt;
     }

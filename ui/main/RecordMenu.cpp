@@ -1,15 +1,14 @@
 #include "ui/main/RecordMenu.h"
 
 #include "data/RecordStore.h"
+#include "platform/Desktop.h"
 #include "platform/LocalPath.h"
 #include "ui/main/DriveWait.h"
 #include "ui/main/FileMarks.h"
 #include "ui/main/Guard.h"
 
-#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 
@@ -117,8 +116,7 @@ void RecordMenu::openFolder()
 
 void RecordMenu::copyPath()
 {
-    QGuiApplication::clipboard()->setText(
-        QDir::toNativeSeparators(QString::fromUtf8(currentFile())));
+    m_desktop.setClipboardText(QDir::toNativeSeparators(QString::fromUtf8(currentFile())));
 }
 
 void RecordMenu::locate()
