@@ -69,60 +69,16 @@ bool validUtf8(QByteArrayView text)
     return true;
 }
 
-// Length in UTF-16 code units (a QString's size) of valid UTF-8.
-qsizetype utf16Length(QByteArrayView text)
-{
-    qsizetype units = 0;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        units += continuation(c) ? 0 : (c >= 0xF0 ? 2 : 1);
-    }
-    return units;
-}
-
-// The first `width` UTF-16 code units of valid UTF-8, never half a character.
-QByteArrayView cutTo(QByteArrayView text, qsizetype width)
-{
-    if (text.size() <= width) // no character is less than a byte
-        return text;
-    qsizetype units = 0;
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        const int bytes = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        const int size = bytes == 4 ? 2 : 1;
-        if (units + size > width)
-            break;
-        units += size;
-        at += bytes;
-    }
-    return text.first(at);
-}
-
-// Whether text holds a control character (below U+0020, or DEL): a line break in a name would
-// make two names of one in the one-name-per-line lists, and a NUL would end them.
-bool hasControl(QByteArrayView text)
-{
-    return std::any_of(text.begin(), text.end(), [](char ch) {
-        const auto c = static_cast<unsigned char>(ch);
-        return c < 0x20 || c == 0x7F;
-    });
-}
-
 constexpr QByteArrayView Bom("\xEF\xBB\xBF");
 
-// A value as a field takes it from the insert screen: cut to the width, trailing blanks removed.
-// A leading U+FEFF goes first, as it goes from a name of a list: a name that begins a list file
-// with one would read back as another name in any program that takes it for a byte-order mark.
+// A value as the record will keep it. A leading U+FEFF goes first, as it goes from a name of a
+// list: a name that begins a list file with one would read back as another name in any program
+// that takes it for a byte-order mark.
 QByteArrayView fieldBytes(Field f, QByteArrayView value)
 {
     while (value.startsWith(Bom))
         value = value.sliced(Bom.size());
-    if (const int width = fieldInfo(f).width; width > 0)
-        value = cutTo(value, width);
-    while (!value.isEmpty() && value.back() == ' ')
-        value.chop(1);
-    return value;
+    return RecordRules::storedValue(f, value);
 }
 
 } // namespace
@@ -269,22 +225,12 @@ struct CsvImport::Parser {
                 const Field f = Field(columnOf[size_t(c)]);
                 record[size_t(columnOf[size_t(c)])] = fieldBytes(f, values[size_t(c)]);
             }
-            for (const Field f :
-                 {Field::Categoria, Field::Destinatario, Field::Oggetto, Field::File})
-                if (hasControl(record[fieldIndex(f)])) {
-                    fail(Problem::ControlInValue, at);
-                    owner.m_error.field = f;
-                    return Status::Failed;
-                }
-            if (record[fieldIndex(Field::Categoria)].isEmpty())
-                return fail(Problem::EmptyCategory, at);
-            if (record[fieldIndex(Field::Destinatario)].isEmpty())
-                return fail(Problem::EmptyAddressee, at);
-            if (record[fieldIndex(Field::File)].isEmpty())
-                return fail(Problem::EmptyFile, at);
-            const QByteArrayView note = record[fieldIndex(Field::Note)];
-            if (note.size() > NoteMaxChars && utf16Length(note) > NoteMaxChars)
-                return fail(Problem::NoteTooLong, at);
+            if (const auto broken = RecordRules::firstBroken(record, RecordRules::Origin::Outside);
+                broken != RecordRules::Broken::Nothing) {
+                fail(Problem::BrokenRule, at);
+                owner.m_error.broken = broken;
+                return Status::Failed;
+            }
             records.push_back(record);
         }
         return goOn(progress, end - begin, end - begin) ? Status::Read : Status::Cancelled;

@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "data/Progress.h"
+#include "data/RecordRules.h"
 #include "data/RecordStore.h"
 
 #include <QByteArray>
@@ -15,12 +16,10 @@ class QFile;
 
 // Reads records from a file of comma-separated values in the form CsvExport writes (a UTF-8
 // byte-order mark is skipped; lines may also end in LF or CR alone; blank lines are skipped) and
-// checks every one as a record typed on the insert screen is checked. The first line names the
-// columns, in any order and case; a field without a column is empty. Values are made as a typed
-// record's are (a leading U+FEFF dropped, as a name list drops it, cut to the field's width,
-// trailing blanks removed) and kept byte for byte otherwise, line breaks in notes included. Only a
-// note may hold control characters: the names go into one-name-per-line list files, and a path with
-// one names no file.
+// checks every one against the rules of a record from outside (RecordRules). The first line names
+// the columns, in any order and case; a field without a column is empty. Values are made as a
+// typed record's are (a leading U+FEFF dropped, as a name list drops it, then
+// RecordRules::storedValue) and kept byte for byte otherwise, line breaks in notes included.
 class CsvImport final {
     Q_DISABLE_COPY_MOVE(CsvImport)
 
@@ -40,11 +39,7 @@ public:
         TextAfterQuote,  // a closing quote followed by something else than a comma or line end
         QuoteInValue,    // a quote inside a value that is not in quotes
         WrongValueCount, // found, expected
-        EmptyCategory,   //
-        EmptyAddressee,  //
-        EmptyFile,       //
-        NoteTooLong,     // longer than NoteMaxChars
-        ControlInValue,  // field: a name or path holding a line break or another control code
+        BrokenRule,      // broken: the rule of RecordRules a record breaks
     };
     struct Error {
         Problem problem = Problem::None;
@@ -52,8 +47,8 @@ public:
         QString detail;
         int found = 0;
         int expected = 0;
-        Field field = Field::Categoria; // the value refused, for ControlInValue
-        qint64 size = 0;                // the file's, for TooLarge
+        RecordRules::Broken broken = RecordRules::Broken::Nothing; // for BrokenRule
+        qint64 size = 0;                                           // the file's, for TooLarge
     };
 
     // The most read() takes in. The whole file is held in memory while the records are checked

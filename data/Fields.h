@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 
@@ -10,17 +11,16 @@ inline constexpr int FieldCount = 5;
 
 struct FieldInfo {
     const char* name;  // column name in the file, and the name used in filter expressions
-    int width;         // characters kept when a value is written; 0 = no limit
     int displayWidth;  // grid column width, in characters
     const char* label; // grid title until a language sets another
 };
 
 inline constexpr std::array<FieldInfo, FieldCount> Fields{{
-    {"Categoria", 50, 19, "Categoria"},
-    {"Destinatario", 50, 18, "Destinatario"},
-    {"Oggetto", 50, 11, "Oggetto"},
-    {"Note", 0, 8, "Note"},
-    {"File", 0, 122, "File"}, // a path is never cut: a cut one names another file
+    {"Categoria", 19, "Categoria"},
+    {"Destinatario", 18, "Destinatario"},
+    {"Oggetto", 11, "Oggetto"},
+    {"Note", 8, "Note"},
+    {"File", 122, "File"},
 }};
 
 inline const FieldInfo& fieldInfo(Field f)
@@ -32,13 +32,7 @@ inline int fieldIndex(Field f)
     return static_cast<int>(f);
 }
 
-// The longest note a record takes from the insert screen. The store never cuts a note: only a
-// file from another program holds a longer one.
-inline constexpr int NoteMaxChars = 65000;
-
 // One record's values, in field order. An empty string is an empty (null) value.
 using Record = std::array<QString, FieldCount>;
-
-// What a value becomes when written into a field: cut to the field's width, trailing blanks
-// removed.
-QString fieldValue(Field f, QString value);
+// The same as UTF-8; empty for an empty value.
+using Utf8Record = std::array<QByteArrayView, FieldCount>;

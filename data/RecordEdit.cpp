@@ -2,6 +2,7 @@
 #include "data/RecordStore.h"
 
 #include "data/FileLookup.h"
+#include "data/RecordRules.h"
 #include "data/StoreFile.h"
 #include "platform/LargeBlocks.h"
 
@@ -141,7 +142,7 @@ void RecordStore::setFile(int row, const QString& path)
     std::array<QByteArray, FieldCount> utf;
     for (int i = 0; i < FieldCount; ++i)
         utf[i] = utf8(m_rows[ri], Field(i)).toByteArray();
-    utf[fieldIndex(Field::File)] = fieldValue(Field::File, path).toUtf8();
+    utf[fieldIndex(Field::File)] = RecordRules::storedValue(Field::File, path).toUtf8();
     replaceRow(ri, utf);
     emit currentChanged();
 }

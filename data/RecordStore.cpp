@@ -1,6 +1,7 @@
 #include "data/RecordStore.h"
 
 #include "data/AppError.h"
+#include "data/RecordRules.h"
 #include "data/StoreFile.h"
 
 #include <QDir>
@@ -375,7 +376,7 @@ void RecordStore::setPendingValue(Field f, const QString& value)
 {
     if (!m_pending)
         return;
-    (*m_pending)[fieldIndex(f)] = fieldValue(f, value);
+    (*m_pending)[fieldIndex(f)] = RecordRules::storedValue(f, value);
     m_pendingWritten = true;
     emit currentChanged();
 }

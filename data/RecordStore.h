@@ -194,8 +194,7 @@ public:
     // For tests: another part size, so that a small catalogue is split too.
     void setFindPartRows(size_t rows) { m_findPartRows = std::max<size_t>(rows, 1); }
 
-    // One record's values as UTF-8, in field order; empty for an empty value.
-    using Utf8Record = std::array<QByteArrayView, FieldCount>;
+    using Utf8Record = ::Utf8Record;
     // Stores many records at once, each taken as it is (the caller has made and checked its
     // values), in one transaction: all are in the file when this returns true, or none is.
     // `progress` counts records; when it says stop, nothing is stored and this returns false. It

@@ -118,6 +118,33 @@ void CsvExchange::exportFlow()
 
 namespace {
 
+// The reason given for a record the rules refuse, after its line.
+Messages::Id brokenRuleText(RecordRules::Broken broken)
+{
+    using B = RecordRules::Broken;
+    using M = Messages::Id;
+    switch (broken) {
+    case B::ControlInCategory:
+        return M::CsvControlInCategory;
+    case B::ControlInAddressee:
+        return M::CsvControlInAddressee;
+    case B::ControlInSubject:
+        return M::CsvControlInSubject;
+    case B::ControlInFile:
+        return M::CsvControlInFile;
+    case B::NoCategory:
+        return M::CsvEmptyCategory;
+    case B::NoAddressee:
+        return M::CsvEmptyAddressee;
+    case B::NoFile:
+        return M::CsvEmptyFile;
+    case B::NoteTooLong:
+    case B::Nothing: // never the reason of a failure
+        break;
+    }
+    return M::CsvNoteTooLong;
+}
+
 QString reasonFor(const CsvImport::Error& e, bool english)
 {
     using P = CsvImport::Problem;
@@ -150,27 +177,8 @@ QString reasonFor(const CsvImport::Error& e, bool english)
         return t(M::CsvQuoteInValue);
     case P::WrongValueCount:
         return t(M::CsvValueCount).arg(e.found).arg(e.expected);
-    case P::EmptyCategory:
-        return t(M::CsvEmptyCategory);
-    case P::EmptyAddressee:
-        return t(M::CsvEmptyAddressee);
-    case P::EmptyFile:
-        return t(M::CsvEmptyFile);
-    case P::NoteTooLong:
-        return t(M::CsvNoteTooLong);
-    case P::ControlInValue:
-        switch (e.field) {
-        case Field::Categoria:
-            return t(M::CsvControlInCategory);
-        case Field::Destinatario:
-            return t(M::CsvControlInAddressee);
-        case Field::Oggetto:
-            return t(M::CsvControlInSubject);
-        case Field::Note: // never refused for one
-        case Field::File:
-            return t(M::CsvControlInFile);
-        }
-        break;
+    case P::BrokenRule:
+        return t(brokenRuleText(e.broken));
     }
     return e.detail;
 }

@@ -1,5 +1,6 @@
 #include "ui/main/FieldBinder.h"
 
+#include "data/RecordRules.h"
 #include "data/RecordStore.h"
 
 #include <QComboBox>

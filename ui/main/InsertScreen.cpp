@@ -1,5 +1,6 @@
 #include "ui/main/InsertScreen.h"
 
+#include "data/RecordRules.h"
 #include "data/RecordStore.h"
 #include "platform/LocalPath.h"
 #include "ui/common/Widgets.h"
@@ -38,7 +39,7 @@ InsertScreen::InsertScreen(RecordStore& store, FieldBinder& binder, Desktop& des
     DBComboBox1 = chooseOnly(this, "DBComboBox1", {100, 39, 374, 19});
     DBComboBox2 = chooseOnly(this, "DBComboBox2", {100, 66, 374, 19});
     DBEdit3 = makeChild<QLineEdit>(this, "DBEdit3", {100, 93, 374, 21});
-    DBEdit3->setMaxLength(fieldInfo(Field::Oggetto).width);
+    DBEdit3->setMaxLength(RecordRules::width(Field::Oggetto));
     DBMemo1 = memo(this, "DBMemo1", {100, 136, 374, 148}, false);
     Button7 = button(this, "Button7", "&Save", {100, 350, 75, 21});
     Button14 = button(this, "Button14", "&Main Menu", {357, 350, 119, 21});
@@ -160,21 +161,40 @@ void InsertScreen::dropped(const QMimeData* data)
     chooseFile(path);
 }
 
+// What is said of the first rule the record as the boxes show it breaks, and the box to correct;
+// nothing when it may be stored. A note too long is refused rather than cut behind the user's back.
+std::optional<InsertScreen::Refusal> InsertScreen::refusal() const
+{
+    using B = RecordRules::Broken;
+    using M = Messages::Id;
+    const Record shown{DBComboBox1->currentText(), DBComboBox2->currentText(), DBEdit3->text(),
+                       DBMemo1->toPlainText(), DBEdit5->text()};
+    switch (RecordRules::firstBroken(shown, RecordRules::Origin::Typed)) {
+    case B::NoCategory:
+        return Refusal{DBComboBox1, M::CategoryBoxEmpty};
+    case B::NoAddressee:
+        return Refusal{DBComboBox2, M::AddresseeBoxEmpty};
+    case B::NoFile:
+        return Refusal{DBEdit5, M::FileBoxEmpty};
+    case B::NoteTooLong:
+        return Refusal{DBMemo1, M::NoteTooLong};
+    case B::ControlInCategory: // not a rule of a typed record
+    case B::ControlInAddressee:
+    case B::ControlInSubject:
+    case B::ControlInFile:
+    case B::Nothing:
+        break;
+    }
+    return std::nullopt;
+}
+
 void InsertScreen::Button7Click()
 {
-    const auto refuse = [this](QWidget* focus, Messages::Id message) {
-        desktop().message(text(message));
-        focus->setFocus();
-    };
-    if (DBComboBox1->currentText().isEmpty())
-        return refuse(DBComboBox1, Messages::Id::CategoryBoxEmpty);
-    if (DBComboBox2->currentText().isEmpty())
-        return refuse(DBComboBox2, Messages::Id::AddresseeBoxEmpty);
-    if (DBEdit5->text().isEmpty())
-        return refuse(DBEdit5, Messages::Id::FileBoxEmpty);
-    // A longer note would not fit its field; nothing is cut behind the user's back.
-    if (DBMemo1->toPlainText().size() > NoteMaxChars)
-        return refuse(DBMemo1, Messages::Id::NoteTooLong);
+    if (const std::optional<Refusal> r = refusal()) {
+        desktop().message(text(r->message));
+        r->focus->setFocus();
+        return;
+    }
     const bool editing = m_store.isEditing();
     m_store.post();
     if (editing) {

@@ -3,6 +3,8 @@
 #include "data/Fields.h"
 #include "ui/main/Screen.h"
 
+#include <optional>
+
 class CaptionLabel;
 class QMimeData;
 class FieldBinder;
@@ -39,6 +41,11 @@ protected:
 
 private:
     void Label15Click();
+    struct Refusal {
+        QWidget* focus;
+        Messages::Id message;
+    };
+    std::optional<Refusal> refusal() const;
     void Button7Click();
     void Button2Click();
     void chooseFile(const QString& path);
