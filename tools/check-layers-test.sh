@@ -34,12 +34,12 @@ while IFS='|' read -r file line; do
     mv "$scratch/$file.orig" "$scratch/$file"
 done <<'CASES'
 ui/common/Widgets.cpp|#include "ui/main/Unit1.h"
-data/Fields.cpp|#include "i18n/Messages.h"
+data/RecordRules.cpp|#include "i18n/Messages.h"
 platform/Fonts.cpp|# include <data/RecordStore.h>
 platform/Fonts.cpp|#include"ui/common/Widgets.h"
-data/Fields.cpp|#include "ui/main/Unit1.h"
-data/Fields.cpp|  #  include "platform/Desktop.h"
-data/Fields.cpp|#include <platform/QtDesktop.h>
+data/RecordRules.cpp|#include "ui/main/Unit1.h"
+data/RecordRules.cpp|  #  include "platform/Desktop.h"
+data/RecordRules.cpp|#include <platform/QtDesktop.h>
 i18n/Messages.cpp|#include "data/Fields.h"
 i18n/Messages.cpp|#include "ui/common/Widgets.h"
 ui/info/Infosw.cpp|#include "ui/main/Unit1.h"
