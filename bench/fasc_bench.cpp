@@ -43,6 +43,17 @@ const char Usage[] =
     "  --only missing  measure only the load and the finding of missing files\n"
     "  --only load    measure only the load (time, rss, peak_rss) and SQLite's sorted scan\n";
 
+// A progress window nobody sees, for work nobody cancels.
+class SilentProgress final : public ProgressWindow {
+public:
+    void setMaximum(int) override {}
+    void setValue(int) override {}
+    void showNow() override {}
+    void processEvents() override {}
+    bool wasCanceled() const override { return false; }
+    void onCanceled(std::function<void()>) override {}
+};
+
 // A desktop that answers nothing and shows nothing.
 class SilentDesktop final : public Desktop {
 public:
@@ -64,6 +75,11 @@ public:
     }
     bool openPath(const QByteArray&) override { return false; }
     bool openUrl(const QUrl&) override { return false; }
+    void setClipboardText(const QString&) override {}
+    std::unique_ptr<ProgressWindow> progress(QWidget*, const ProgressSpec&) override
+    {
+        return std::make_unique<SilentProgress>();
+    }
 };
 
 // A child that failed would otherwise give zeros that pass for figures.

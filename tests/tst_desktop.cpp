@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -238,6 +239,26 @@ private slots:
         QVERIFY(progress->wasCanceled());
         progress.reset();
         QVERIFY(!window.findChild<QProgressDialog*>());
+    }
+
+    // Work that cannot tell how far it got, the event loop running meanwhile (a search on a thread
+    // of its own): the window comes up once the delay is over all the same.
+    void aProgressWindowWithoutValuesComesUpAfterItsDelay()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QtDesktop desktop;
+        constexpr int DelayMs = 200;
+        QElapsedTimer waited;
+        waited.start();
+        auto progress =
+            desktop.progress(&window, {"SearchProgress", "Looking...", "Cancel", 0, DelayMs});
+        auto* dialog = window.findChild<QProgressDialog*>("SearchProgress");
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isVisible());
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY2(waited.elapsed() >= DelayMs, qPrintable(QString::number(waited.elapsed())));
     }
 
     // A window for work that cannot be stopped has no Cancel button; one put up at once is up and

@@ -3,6 +3,7 @@
 #include "ui/main/FileMarks.h"
 #include "ui/main/MissingFileSearch.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSemaphore>
@@ -318,15 +319,19 @@ private slots:
         auto* search = s.form->findChild<MissingFileSearch*>("MissingFileSearch");
         QVERIFY(search);
         search->setProgressDelay(0);
-        // the search is held until the user has pressed Cancel
+        // the search is held until the user has pressed Cancel (or, should Cancel not end the
+        // wait for it, for 10 seconds)
         auto held = std::make_shared<QSemaphore>();
-        search->setBeforeSearch([held] { held->acquire(); });
+        search->setBeforeSearch([held] { held->tryAcquire(1, 10000); });
         const QByteArray unchanged = readBytes(s.db());
         s.desktop.folderAnswers.enqueue(s.workDir.path() + "/tree");
         s.desktop.confirmAnswers.enqueue(true);
         const QString label = "Looking for the missing files in \"" + s.workDir.path() + "/tree\"…";
         s.desktop.cancelOn = {label, 0}; // as soon as its window is there
+        QElapsedTimer took;
+        took.start();
         choose(rightClick(s, 0), "FindMissingAction");
+        QVERIFY2(took.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(took.elapsed())));
         held->release();
         QCOMPARE(s.desktop.progresses.size(), 1);
         const FakeDesktop::ProgressShown& shown = *s.desktop.progresses[0];

@@ -18,6 +18,9 @@ namespace {
 
 // Progress windows count in thousandths of the work.
 constexpr int Scale = 1000;
+// About how long storing a record takes, with room for a slower machine or disk than the one it
+// was measured on (about 2 µs there, with the commit).
+constexpr qint64 StoreMicrosPerRecord = 5;
 
 int scaled(qint64 done, qint64 total)
 {

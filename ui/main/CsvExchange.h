@@ -46,10 +46,6 @@ public:
     // How long work goes on before its progress window appears (tests make it shorter).
     void setProgressDelay(int ms) { m_progressDelayMs = ms; }
 
-    // About how long storing a record takes on a slow disk: storing records that take longer than
-    // the progress delay shows its window.
-    static constexpr qint64 StoreMicrosPerRecord = 5;
-
 private:
     void start(void (CsvExchange::*flow)());
     void exportFlow();
