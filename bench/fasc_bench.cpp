@@ -76,7 +76,7 @@ public:
     bool openPath(const QByteArray&) override { return false; }
     bool openUrl(const QUrl&) override { return false; }
     void setClipboardText(const QString&) override {}
-    std::unique_ptr<ProgressWindow> progress(QWidget*, const ProgressSpec&) override
+    std::unique_ptr<ProgressWindow> progress(QWidget*, const ProgressDetails&) override
     {
         return std::make_unique<SilentProgress>();
     }

@@ -10,7 +10,7 @@
 class QWidget;
 
 // What a progress window shows (see Desktop::progress()).
-struct ProgressSpec {
+struct ProgressDetails {
     QString name;      // its object name
     QString label;     // what the work is
     QString cancel;    // the Cancel button's text; none: no button, the work cannot be stopped
@@ -81,5 +81,6 @@ public:
     virtual void setClipboardText(const QString& text) = 0;
 
     // A progress window parented on `parent`, for work about to start: its clock starts now.
-    virtual std::unique_ptr<ProgressWindow> progress(QWidget* parent, const ProgressSpec& spec) = 0;
+    virtual std::unique_ptr<ProgressWindow> progress(QWidget* parent,
+                                                     const ProgressDetails& details) = 0;
 };

@@ -50,15 +50,15 @@ std::optional<QString> chosenPath(QFileDialog& dialog)
 // the bar is set directly.
 class QtProgressWindow final : public ProgressWindow {
 public:
-    QtProgressWindow(QWidget* parent, const ProgressSpec& spec)
-        : m_dialog(spec.label, spec.cancel.isEmpty() ? QString() : spec.cancel, 0, spec.maximum,
-                   parent),
+    QtProgressWindow(QWidget* parent, const ProgressDetails& details)
+        : m_dialog(details.label, details.cancel.isEmpty() ? QString() : details.cancel, 0,
+                   details.maximum, parent),
           m_bar(m_dialog.findChild<QProgressBar*>())
     {
-        m_dialog.setObjectName(spec.name);
+        m_dialog.setObjectName(details.name);
         m_dialog.setWindowTitle(QCoreApplication::applicationName());
         m_dialog.setWindowModality(Qt::ApplicationModal);
-        m_dialog.setMinimumDuration(spec.delayMs);
+        m_dialog.setMinimumDuration(details.delayMs);
         m_dialog.setAutoReset(false);
         m_dialog.setAutoClose(false);
         m_dialog.setValue(0); // its clock starts here
@@ -191,7 +191,7 @@ void QtDesktop::setClipboardText(const QString& text)
     QGuiApplication::clipboard()->setText(text);
 }
 
-std::unique_ptr<ProgressWindow> QtDesktop::progress(QWidget* parent, const ProgressSpec& spec)
+std::unique_ptr<ProgressWindow> QtDesktop::progress(QWidget* parent, const ProgressDetails& details)
 {
-    return std::make_unique<QtProgressWindow>(parent, spec);
+    return std::make_unique<QtProgressWindow>(parent, details);
 }

@@ -18,5 +18,6 @@ public:
     bool openPath(const QByteArray& path) override;
     bool openUrl(const QUrl& url) override;
     void setClipboardText(const QString& text) override;
-    std::unique_ptr<ProgressWindow> progress(QWidget* parent, const ProgressSpec& spec) override;
+    std::unique_ptr<ProgressWindow> progress(QWidget* parent,
+                                             const ProgressDetails& details) override;
 };

@@ -122,10 +122,10 @@ void FakeDesktop::setClipboardText(const QString& text)
     clipboard << text;
 }
 
-std::unique_ptr<ProgressWindow> FakeDesktop::progress(QWidget*, const ProgressSpec& spec)
+std::unique_ptr<ProgressWindow> FakeDesktop::progress(QWidget*, const ProgressDetails& details)
 {
     auto shown = std::make_shared<ProgressShown>();
-    shown->spec = spec;
+    shown->details = details;
     progresses << shown;
     progressStepped(shown);
     return std::make_unique<FakeProgressWindow>(*this, shown);
@@ -135,7 +135,8 @@ void FakeDesktop::progressStepped(const std::shared_ptr<ProgressShown>& shown)
 {
     if (whileWorking)
         whileWorking(*shown);
-    if (!cancelOn || cancelOn->label != shown->spec.label || cancelOn->step != shown->values.size())
+    if (!cancelOn || cancelOn->label != shown->details.label ||
+        cancelOn->step != shown->values.size())
         return;
     cancelOn.reset();
     QMetaObject::invokeMethod(
@@ -149,7 +150,7 @@ void FakeDesktop::progressStepped(const std::shared_ptr<ProgressShown>& shown)
 
 void FakeDesktop::ProgressShown::cancel()
 {
-    if (closed || spec.cancel.isEmpty() || canceled)
+    if (closed || details.cancel.isEmpty() || canceled)
         return;
     canceled = true;
     // a copy: a callback may close the window

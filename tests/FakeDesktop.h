@@ -36,11 +36,12 @@ public:
     bool openPath(const QByteArray& path) override;
     bool openUrl(const QUrl& url) override;
     void setClipboardText(const QString& text) override;
-    std::unique_ptr<ProgressWindow> progress(QWidget* parent, const ProgressSpec& spec) override;
+    std::unique_ptr<ProgressWindow> progress(QWidget* parent,
+                                             const ProgressDetails& details) override;
 
     // A progress window the program made, and what it was told.
     struct ProgressShown {
-        ProgressSpec spec;
+        ProgressDetails details;
         QList<int> values; // told, in order
         QList<int> maxima; // set after it was made, in order
         bool shownAtOnce = false;

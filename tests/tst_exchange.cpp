@@ -79,7 +79,7 @@ QStringList progressLabels(const Session& s)
 {
     QStringList labels;
     for (const auto& shown : s.desktop.progresses)
-        labels << shown->spec.label;
+        labels << shown->details.label;
     return labels;
 }
 
@@ -647,7 +647,7 @@ private slots:
         const bool cancelled = !cancelOn.isEmpty() && cancelOn != storing;
         QByteArrayList listsWhileStoring;
         s.desktop.whileWorking = [&](const FakeDesktop::ProgressShown& shown) {
-            if (shown.spec.label == storing && !shown.values.isEmpty())
+            if (shown.details.label == storing && !shown.values.isEmpty())
                 listsWhileStoring = {readBytes("ctg"), readBytes("dst")};
         };
         if (exporting) {
@@ -665,17 +665,17 @@ private slots:
                         : QStringList{reading, storing};
         QCOMPARE(progressLabels(s), windows);
         for (const auto& shown : s.desktop.progresses) {
-            QCOMPARE(shown->spec.name, "CsvProgress");
-            QCOMPARE(shown->spec.delayMs, 0);
-            QCOMPARE(shown->spec.maximum, 1000);
+            QCOMPARE(shown->details.name, "CsvProgress");
+            QCOMPARE(shown->details.delayMs, 0);
+            QCOMPARE(shown->details.maximum, 1000);
             QVERIFY(shown->closed);
-            QCOMPARE(shown->canceled, shown->spec.label == cancelOn && cancelled);
-            if (shown->spec.label == storing) { // nothing to cancel, nothing taking clicks
-                QCOMPARE(shown->spec.cancel, QString());
+            QCOMPARE(shown->canceled, shown->details.label == cancelOn && cancelled);
+            if (shown->details.label == storing) { // nothing to cancel, nothing taking clicks
+                QCOMPARE(shown->details.cancel, QString());
                 QVERIFY(shown->shownAtOnce);
                 QCOMPARE(shown->eventRuns, 0);
             } else {
-                QCOMPARE(shown->spec.cancel, english ? "Cancel" : "Annulla");
+                QCOMPARE(shown->details.cancel, english ? "Cancel" : "Annulla");
                 QVERIFY(shown->eventRuns > 0);
             }
             if (!shown->canceled)

@@ -337,9 +337,9 @@ private slots:
         const FakeDesktop::ProgressShown& shown = *s.desktop.progresses[0];
         QVERIFY(shown.canceled);
         QVERIFY(shown.closed);
-        QCOMPARE(shown.spec.name, "FindMissingProgress");
-        QCOMPARE(shown.spec.cancel, "Cancel");
-        QCOMPARE(shown.spec.delayMs, 0);
+        QCOMPARE(shown.details.name, "FindMissingProgress");
+        QCOMPARE(shown.details.cancel, "Cancel");
+        QCOMPARE(shown.details.delayMs, 0);
         QVERIFY(s.desktop.boxes.isEmpty());
         QTest::qWait(200); // a search that went on would have changed it by now
         QCOMPARE(readBytes(s.db()), unchanged);
