@@ -1,5 +1,6 @@
 #include "platform/QtDesktop.h"
 #include "tests/TestSupport.h"
+#include "tests/UrlCatcher.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -62,15 +63,6 @@ std::optional<SeenBox> answerBox(const std::function<void()>& show)
     return seen;
 }
 
-// Stands in for the system's opener of local files.
-class Opener : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 enum class Box { Message, Error, ApplicationError };
 
 } // namespace
@@ -130,14 +122,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = QDir::toNativeSeparators(dir.filePath("lettera #1 100%.txt"));
         TestSupport::writeBytes(path, "x");
-        Opener opener;
+        TestSupport::UrlCatcher opener;
         QDesktopServices::setUrlHandler("file", &opener, "open");
         QtDesktop desktop;
         const bool opened = desktop.openPath(path.toUtf8());
         QDesktopServices::unsetUrlHandler("file");
         QVERIFY(opened);
-        QCOMPARE(opener.opened.size(), 1);
-        QCOMPARE(QDir::toNativeSeparators(opener.opened.at(0).toLocalFile()), path);
+        QCOMPARE(opener.urls.size(), 1);
+        QCOMPARE(QDir::toNativeSeparators(opener.urls.at(0).toLocalFile()), path);
     }
 
     void theFileDialogNamesAFileAndLeavesTheCurrentDirectory()

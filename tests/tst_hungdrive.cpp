@@ -8,6 +8,7 @@
 #include "platform/FileProbe.h"
 #include "platform/MountTable.h"
 #include "platform/QtDesktop.h"
+#include "tests/UrlCatcher.h"
 #include "tests/ViewFixture.h"
 
 #include <QDesktopServices>
@@ -33,15 +34,6 @@ int threadCount()
             return line.mid(8).trimmed().toInt();
     return -1;
 }
-
-// Stands in for the system's opener of local files.
-class Opener : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 // Does what the user does to ask for an action on the record of row 0.
 void act(const Session& s, const QString& way)
@@ -294,7 +286,7 @@ private slots:
         HungDrive drive;
         SKIP_UNLESS_MOUNTED(drive);
         drive.releaseAfter(5000);
-        Opener opener;
+        UrlCatcher opener;
         QDesktopServices::setUrlHandler("file", &opener, "open");
         const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
         QtDesktop desktop;
@@ -302,8 +294,8 @@ private slots:
         took.start();
         QVERIFY(desktop.openPath(drive.hung("a.pdf").toUtf8()));
         QVERIFY2(took.elapsed() < 200, qPrintable(QStringLiteral("%1 ms").arg(took.elapsed())));
-        QCOMPARE(opener.opened.size(), 1);
-        QCOMPARE(opener.opened[0].toLocalFile(), drive.hung("a.pdf"));
+        QCOMPARE(opener.urls.size(), 1);
+        QCOMPARE(opener.urls[0].toLocalFile(), drive.hung("a.pdf"));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "data/RecordStore.h"
 #include "platform/LocalPath.h"
 #include "platform/QtDesktop.h"
+#include "tests/UrlCatcher.h"
 #include "tests/ViewFixture.h"
 #include "ui/main/FileMarks.h"
 
@@ -119,17 +120,6 @@ QString refusal(const QString& shown, bool english)
 }
 
 } // namespace
-
-// Catches what the system's opener would be handed.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 class TestRawNames : public QObject {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "platform/QtDesktop.h"
 #include "tests/Session.h"
+#include "tests/UrlCatcher.h"
 #include "tests/ViewFixture.h"
 
 #include <QDesktopServices>
@@ -13,17 +14,6 @@
 
 using namespace TestSupport;
 using namespace ViewFixture;
-
-// Stands in for the desktop's handler of an address scheme and keeps what it is given.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 class TestViewing : public QObject {
     Q_OBJECT
