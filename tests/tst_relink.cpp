@@ -36,6 +36,26 @@ PathChanges changeOf(const RecordStore& store, size_t record, const QByteArray& 
     return changes;
 }
 
+// A folder holding the files `onDisk` and, in "cat", a catalogue of records naming `files` ("$"
+// in either stands for the folder).
+struct FilesAndCatalogue {
+    QTemporaryDir dir;
+    QString base = dir.filePath("cat");
+    QString path = base + "/Fascicolario.db";
+
+    FilesAndCatalogue(const QStringList& onDisk, const QStringList& files)
+    {
+        QDir().mkpath(base);
+        for (const QString& f : rooted(onDisk))
+            touch(f);
+        QList<Record> records;
+        for (const QString& f : rooted(files))
+            records << record(QString(QChar(char16_t(u'A' + records.size()))), "a", "", "", f);
+        writeCatalogue(path, records);
+    }
+    QStringList rooted(QStringList paths) const { return paths.replaceInStrings("$", dir.path()); }
+};
+
 } // namespace
 
 class TestRelink : public QObject {
@@ -177,19 +197,11 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QList<int>, counts);
         QFETCH(QStringList, after);
-        QTemporaryDir dir;
-        const auto rooted = [&](QStringList paths) {
-            return paths.replaceInStrings("$", dir.path());
-        };
-        const QString base = dir.filePath("cat");
-        const QString path = base + "/Fascicolario.db";
-        QDir().mkpath(base);
-        for (const QString& f : rooted(onDisk))
-            touch(f);
-        QList<Record> records;
-        for (const QString& f : rooted(files))
-            records << record(QString(QChar(char16_t(u'A' + records.size()))), "a", "", "", f);
-        writeCatalogue(path, records);
+        const FilesAndCatalogue made(onDisk, files);
+        const QTemporaryDir& dir = made.dir;
+        const QString& base = made.base;
+        const QString& path = made.path;
+        const auto rooted = [&](const QStringList& paths) { return made.rooted(paths); };
         RecordStore store;
         store.open(path);
         const QByteArray clickedFile = store.utf8Value(clicked, Field::File).toByteArray();
@@ -367,18 +379,9 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(QList<int>, counts);
         QFETCH(QStringList, after);
-        QTemporaryDir dir;
-        const auto rooted = [&](QStringList paths) {
-            return paths.replaceInStrings("$", dir.path());
-        };
-        const QString path = dir.filePath("cat/Fascicolario.db");
-        QDir().mkpath(dir.filePath("cat"));
-        for (const QString& f : rooted(onDisk))
-            touch(f);
-        QList<Record> records;
-        for (const QString& f : rooted(files))
-            records << record(QString(QChar(char16_t(u'A' + records.size()))), "a", "", "", f);
-        writeCatalogue(path, records);
+        const FilesAndCatalogue made(onDisk, files);
+        const QTemporaryDir& dir = made.dir;
+        const QString& path = made.path;
         RecordStore store;
         store.open(path);
         const MissingFiles::Result result = MissingFiles::search(
@@ -387,7 +390,7 @@ private slots:
         QCOMPARE((QList<int>{result.missing, result.found, result.ambiguous, result.notFound}),
                  counts);
         QCOMPARE(store.relink(result.changes), counts[1]);
-        QCOMPARE(filesIn(path), rooted(after));
+        QCOMPARE(filesIn(path), made.rooted(after));
     }
 
 #ifdef Q_OS_LINUX
