@@ -1,7 +1,7 @@
-#include "platform/Fonts.h"
-#include "platform/PlatformTexts.h"
-#include "platform/QtDesktop.h"
-#include "ui/main/Startup.h"
+#include "platform/desktop/Fonts.h"
+#include "platform/desktop/PlatformTexts.h"
+#include "platform/desktop/QtDesktop.h"
+#include "ui/window/Startup.h"
 
 #include <QApplication>
 

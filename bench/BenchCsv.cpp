@@ -1,9 +1,9 @@
 #include "bench/BenchCsv.h"
 
 #include "bench/BenchData.h"
-#include "data/CsvExport.h"
-#include "data/CsvImport.h"
-#include "data/RecordStore.h"
+#include "data/exchange/CsvExport.h"
+#include "data/exchange/CsvImport.h"
+#include "data/records/RecordStore.h"
 
 #include <QDir>
 #include <QFileInfo>

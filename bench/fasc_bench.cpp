@@ -4,11 +4,11 @@
 //   fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink|missing]   (--help)
 #include "bench/BenchCsv.h"
 #include "bench/BenchData.h"
-#include "data/MissingFiles.h"
-#include "data/RecordStore.h"
-#include "platform/Desktop.h"
-#include "ui/main/StoreSession.h"
-#include "ui/main/Unit1.h"
+#include "data/files/MissingFiles.h"
+#include "data/records/RecordStore.h"
+#include "platform/desktop/Desktop.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/StoreSession.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "data/LanguageStore.h"
-#include "data/RecordStore.h"
+#include "data/records/RecordStore.h"
+#include "data/store/LanguageStore.h"
 #include "tests/FakeDesktop.h"
 #include "tests/TestSupport.h"
 #include "ui/info/InfoWindows.h"
-#include "ui/main/StoreSession.h"
-#include "ui/main/Unit1.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/StoreSession.h"
 
 #include <QAbstractItemView>
 #include <QAction>

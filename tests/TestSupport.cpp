@@ -1,6 +1,6 @@
 #include "tests/TestSupport.h"
 
-#include "data/RecordStore.h"
+#include "data/records/RecordStore.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 // What the view screen's tests share: a small catalogue and ways to look at the screen.
 #include "tests/Session.h"
-#include "ui/main/FileMarks.h"
+#include "ui/view/FileMarks.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -10,12 +10,12 @@
 //                                 each box shown ("box: TEXT"), what the insert screen shows
 //                                 ("shown: CATEGORY|ADDRESSEE|SUBJECT|FILE") and "done", and
 //                                 waits to be killed.
-#include "data/LanguageStore.h"
+#include "data/store/LanguageStore.h"
 #include "tests/FakeDesktop.h"
-#include "ui/main/CsvExchange.h"
-#include "ui/main/Startup.h"
-#include "ui/main/StoreSession.h"
-#include "ui/main/Unit1.h"
+#include "ui/exchange/CsvExchange.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/Startup.h"
+#include "ui/window/StoreSession.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "data/StoreField.h"
+#include "data/store/StoreField.h"
 #include "i18n/CaptionTable.h"
 #include "tests/Session.h"
 #include "ui/common/Widgets.h"

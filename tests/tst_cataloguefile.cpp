@@ -1,7 +1,7 @@
 // The catalogue's file: every change written through, what else the file holds kept, what an
 // interrupted writer left recovered, and changes the file refuses never made.
 #include "data/AppError.h"
-#include "data/RecordStore.h"
+#include "data/records/RecordStore.h"
 #include "tests/TestSupport.h"
 
 #include <QDateTime>

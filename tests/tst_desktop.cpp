@@ -1,4 +1,4 @@
-#include "platform/QtDesktop.h"
+#include "platform/desktop/QtDesktop.h"
 #include "tests/TestSupport.h"
 #include "tests/UrlCatcher.h"
 

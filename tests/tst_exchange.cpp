@@ -1,8 +1,8 @@
 // Exchanging records with other programs: exporting the records in view to a CSV file and
 // importing the records of one.
-#include "data/CsvImport.h"
+#include "data/exchange/CsvImport.h"
 #include "tests/Session.h"
-#include "ui/main/CsvExchange.h"
+#include "ui/exchange/CsvExchange.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -1,6 +1,6 @@
-#include "data/LanguageStore.h"
+#include "data/store/LanguageStore.h"
 #include "tests/Session.h"
-#include "ui/main/Startup.h"
+#include "ui/window/Startup.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "platform/FileProbe.h"
+#include "platform/system/FileProbe.h"
 #include "tests/Session.h"
 #include "tests/ViewFixture.h"
-#include "ui/main/FileMarks.h"
+#include "ui/view/FileMarks.h"
 
 #include <QFile>
 #include <QFont>

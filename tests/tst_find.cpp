@@ -1,5 +1,5 @@
-#include "data/RecordModel.h"
-#include "data/RecordStore.h"
+#include "data/records/RecordModel.h"
+#include "data/records/RecordStore.h"
 #include "tests/TestSupport.h"
 
 #include <QAbstractItemModelTester>

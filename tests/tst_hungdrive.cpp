@@ -4,10 +4,10 @@
 // on the answer, and say so when a drive does not answer; the checks of one drive hold one
 // thread, whatever hangs there, and never the other drives. A real hung file system
 // (tests/fasc_hungfs.cpp, on FUSE) makes the drive.
-#include "platform/DriveQueue.h"
-#include "platform/FileProbe.h"
-#include "platform/MountTable.h"
-#include "platform/QtDesktop.h"
+#include "platform/desktop/QtDesktop.h"
+#include "platform/system/DriveQueue.h"
+#include "platform/system/FileProbe.h"
+#include "platform/system/MountTable.h"
 #include "tests/UrlCatcher.h"
 #include "tests/ViewFixture.h"
 

@@ -1,5 +1,5 @@
 #include "data/AppError.h"
-#include "data/LanguageStore.h"
+#include "data/store/LanguageStore.h"
 #include "tests/TestSupport.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "data/RecordStore.h"
+#include "data/records/RecordStore.h"
 #include "tests/Session.h"
 #include "tests/TestSupport.h"
 #include "ui/common/Widgets.h"
-#include "ui/main/Startup.h"
-#include "ui/main/Unit1.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/Startup.h"
 
 #include <QAction>
 #include <QCheckBox>

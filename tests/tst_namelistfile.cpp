@@ -1,5 +1,5 @@
 #include "data/AppError.h"
-#include "data/NameListFile.h"
+#include "data/lists/NameListFile.h"
 #include "tests/TestSupport.h"
 
 #include <QDir>

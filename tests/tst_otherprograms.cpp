@@ -3,8 +3,8 @@
 // fails leaves no journal behind, and a catalogue deleted or replaced is named as such and never
 // replaced by an empty one.
 #include "data/AppError.h"
-#include "data/RecordStore.h"
-#include "data/StoreFile.h"
+#include "data/records/RecordStore.h"
+#include "data/store/StoreFile.h"
 #include "tests/ViewFixture.h"
 
 #include <QDir>

@@ -2,12 +2,12 @@
 // program may keep one that is not valid UTF-8, which a QString cannot hold. The bytes the
 // catalogue keeps are the file's name: they stay as they are, and they are what is opened,
 // looked for and moved. A name the program cannot keep is refused where it comes in.
-#include "data/RecordStore.h"
-#include "platform/LocalPath.h"
-#include "platform/QtDesktop.h"
+#include "data/records/RecordStore.h"
+#include "platform/desktop/QtDesktop.h"
+#include "platform/system/LocalPath.h"
 #include "tests/UrlCatcher.h"
 #include "tests/ViewFixture.h"
-#include "ui/main/FileMarks.h"
+#include "ui/view/FileMarks.h"
 
 #include <QDesktopServices>
 #include <QFont>

@@ -1,7 +1,7 @@
 // The grid's context menu, editing a record from it, and files dropped on the insert screen.
 #include "tests/ViewFixture.h"
-#include "ui/main/FileMarks.h"
-#include "ui/main/MissingFileSearch.h"
+#include "ui/view/FileMarks.h"
+#include "ui/view/MissingFileSearch.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

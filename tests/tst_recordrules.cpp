@@ -1,6 +1,6 @@
 // What makes a record storable: the values its fields keep and the rules it must keep, as the
 // insert screen's Save and the CSV import check them.
-#include "data/RecordRules.h"
+#include "data/records/RecordRules.h"
 
 #include <QTest>
 

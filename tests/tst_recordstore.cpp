@@ -1,6 +1,6 @@
 #include "data/AppError.h"
-#include "data/RecordModel.h"
-#include "data/RecordStore.h"
+#include "data/records/RecordModel.h"
+#include "data/records/RecordStore.h"
 #include "tests/TestSupport.h"
 
 #include <QAbstractItemModelTester>

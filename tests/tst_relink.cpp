@@ -1,7 +1,7 @@
 // Changing stored records: editing one, giving one another file, moving a folder's files.
 #include "data/AppError.h"
-#include "data/MissingFiles.h"
-#include "data/RecordStore.h"
+#include "data/files/MissingFiles.h"
+#include "data/records/RecordStore.h"
 #include "tests/TestSupport.h"
 
 #include <QDir>

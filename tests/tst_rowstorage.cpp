@@ -1,4 +1,4 @@
-#include "data/RowStorage.h"
+#include "data/records/RowStorage.h"
 
 #include <QRandomGenerator>
 #include <QTest>

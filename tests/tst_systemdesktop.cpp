@@ -3,8 +3,8 @@
 // reach it on a small or scaled screen. The locale and the screens are read once, when an
 // application starts, so each case runs this program again as a child with the system's settings
 // of the case, and the child reports what it showed.
-#include "platform/PlatformTexts.h"
-#include "platform/QtDesktop.h"
+#include "platform/desktop/PlatformTexts.h"
+#include "platform/desktop/QtDesktop.h"
 #include "tests/Session.h"
 #include "tests/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "platform/QtDesktop.h"
+#include "platform/desktop/QtDesktop.h"
 #include "tests/Session.h"
 #include "tests/UrlCatcher.h"
 #include "tests/ViewFixture.h"

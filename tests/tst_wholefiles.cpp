@@ -1,8 +1,8 @@
 #include "data/AppError.h"
-#include "data/CsvExport.h"
-#include "data/NameListFile.h"
-#include "data/RecordStore.h"
-#include "data/ReplaceFile.h"
+#include "data/exchange/CsvExport.h"
+#include "data/lists/NameListFile.h"
+#include "data/records/RecordStore.h"
+#include "data/store/ReplaceFile.h"
 #include "tests/TestSupport.h"
 
 #include <QDir>

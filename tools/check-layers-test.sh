@@ -38,27 +38,36 @@ while IFS='|' read -r file line; do
     fi
     mv "$scratch/$file.orig" "$scratch/$file"
 done <<'CASES'
-ui/common/Widgets.cpp|#include "ui/main/Unit1.h"
-data/RecordFilter.cpp|#include "ui/info/Unit3.h"
-platform/Fonts.cpp|# include <data/RecordStore.h>
-platform/Fonts.cpp|#include"ui/common/Widgets.h"
-data/RecordFilter.cpp|#include "ui/main/Unit1.h"
-data/RecordFilter.cpp|  #  include "platform/Desktop.h"
-data/RecordFilter.cpp|#include <platform/QtDesktop.h>
+ui/common/Widgets.cpp|#include "ui/window/MainWindow.h"
+data/find/RecordFilter.cpp|#include "ui/info/AuthorWindow.h"
+platform/desktop/Fonts.cpp|# include <data/records/RecordStore.h>
+platform/desktop/Fonts.cpp|#include"ui/common/Widgets.h"
+platform/system/LocalPath.cpp|#include "platform/desktop/Desktop.h"
+data/find/RecordFilter.cpp|#include "ui/window/MainWindow.h"
+data/find/RecordFilter.cpp|  #  include "platform/desktop/Desktop.h"
+data/records/RecordStore.cpp|#include <platform/desktop/QtDesktop.h>
 i18n/Messages.cpp|#include "data/Fields.h"
 i18n/Messages.cpp|#include "ui/common/Widgets.h"
-ui/info/Infosw.cpp|#include "ui/main/Unit1.h"
-ui/info/Infosw.cpp|#include "data/RecordStore.h"
+ui/info/ProgramInfo.cpp|#include "ui/window/MainWindow.h"
+ui/info/ProgramInfo.cpp|#include "data/records/RecordStore.h"
+ui/screen/Screen.cpp|#include "ui/view/ViewScreen.h"
+ui/insert/InsertScreen.cpp|#include "ui/view/RecordMenu.h"
+ui/insert/InsertScreen.cpp|#include "ui/window/StoreSession.h"
+ui/view/ViewScreen.cpp|#include "ui/insert/InsertScreen.h"
+ui/view/RecordMenu.cpp|#include "ui/exchange/CsvExchange.h"
+ui/lists/NameList.cpp|#include "ui/view/FileMarks.h"
+ui/exchange/CsvExchange.cpp|#include "ui/window/MainWindow.h"
 bench/fasc_bench.cpp|#include "tests/Session.h"
-ui/main/Unit1.cpp|#include "../../data/RecordStore.h"
-ui/main/Unit1.cpp|#include "RecordStore.h"
+ui/window/MainWindow.cpp|#include "../../data/records/RecordStore.h"
+ui/window/MainWindow.cpp|#include "RecordStore.h"
 CASES
 
 # a source file in a folder the code map does not name
-mkdir -p "$scratch/ui/view"
-echo '#include "ui/main/Unit1.h"' >"$scratch/ui/view/Grid.cpp"
-if check >/dev/null; then
-    echo "not caught: a file in ui/view/, a folder the code map does not name"
+mkdir -p "$scratch/ui/grid"
+echo '#include "ui/common/Widgets.h"' >"$scratch/ui/grid/Grid.cpp"
+out=$(check) || true
+if ! grep -q "^ui/grid/Grid.cpp:1: ui/common/Widgets.h: the file lies in no folder" <<<"$out"; then
+    echo "not caught: a file in ui/grid/, a folder the code map does not name"
     status=1
 fi
 

@@ -3,17 +3,22 @@
 # draws, or names a project header other than by its path from the repository's root.
 # Every include is read, quoted or angle-bracketed, whatever the blanks around "#" and "include".
 #
-#   folder      may include project headers of
-#   app/        every folder
-#   data/       data/, i18n/, platform/ (not the desktop seam: platform/Desktop.h,
-#               platform/QtDesktop.h)
-#   i18n/       i18n/
-#   platform/   platform/
-#   ui/common/  ui/common/
-#   ui/info/    ui/info/, ui/common/, i18n/, platform/
-#   ui/main/    ui/main/, ui/info/, ui/common/, data/, i18n/, platform/
-#   bench/      bench/, data/, ui/, platform/
-#   tests/      every folder
+#   folder             may include project headers of
+#   app/               every folder
+#   data/              data/, i18n/, platform/system/
+#   i18n/              i18n/
+#   platform/system/   platform/system/
+#   platform/desktop/  platform/desktop/, platform/system/
+#   ui/common/         ui/common/
+#   ui/info/           ui/info/, ui/common/, i18n/, platform/
+#   ui/screen/         ui/screen/, ui/common/, data/, i18n/, platform/
+#   ui/insert/         ui/insert/, ui/screen/, ui/common/, data/, i18n/, platform/
+#   ui/view/           ui/view/, ui/screen/, ui/common/, data/, i18n/, platform/
+#   ui/lists/          ui/lists/, ui/screen/, ui/common/, data/, i18n/, platform/
+#   ui/exchange/       ui/exchange/, ui/lists/, ui/screen/, ui/common/, data/, i18n/, platform/
+#   ui/window/         ui/, data/, i18n/, platform/
+#   bench/             bench/, data/, ui/, platform/
+#   tests/             every folder
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
@@ -25,17 +30,23 @@ sources=$(find app data i18n platform ui bench tests -type f \( -name '*.cpp' -o
 grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' $sources /dev/null | awk '
 BEGIN {
     # the rows, longest folder first where one lies in another
-    split("ui/common ui/info ui/main app data i18n platform bench tests", rows, " ")
+    split("platform/system platform/desktop ui/common ui/info ui/screen ui/insert ui/view " \
+          "ui/lists ui/exchange ui/window app data i18n bench tests", rows, " ")
     may["app"] = ".*"
     may["tests"] = ".*"
-    may["data"] = "^(data|i18n|platform)/"
+    may["data"] = "^(data|i18n|platform/system)/"
     may["i18n"] = "^i18n/"
-    may["platform"] = "^platform/"
+    may["platform/system"] = "^platform/system/"
+    may["platform/desktop"] = "^platform/(desktop|system)/"
     may["ui/common"] = "^ui/common/"
     may["ui/info"] = "^(ui/info|ui/common|i18n|platform)/"
-    may["ui/main"] = "^(ui/main|ui/info|ui/common|data|i18n|platform)/"
+    may["ui/screen"] = "^(ui/screen|ui/common|data|i18n|platform)/"
+    may["ui/insert"] = "^(ui/insert|ui/screen|ui/common|data|i18n|platform)/"
+    may["ui/view"] = "^(ui/view|ui/screen|ui/common|data|i18n|platform)/"
+    may["ui/lists"] = "^(ui/lists|ui/screen|ui/common|data|i18n|platform)/"
+    may["ui/exchange"] = "^(ui/exchange|ui/lists|ui/screen|ui/common|data|i18n|platform)/"
+    may["ui/window"] = "^(ui|data|i18n|platform)/"
     may["bench"] = "^(bench|data|ui|platform)/"
-    refused["data"] = "^platform/(Qt)?Desktop[.]h$"
     project = "^(app|data|i18n|platform|ui|tests|bench|tools)/"
     status = 0
 }

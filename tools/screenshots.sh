@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Takes screenshots of the real program under Xvfb: the main panel, the insert screen and the
-# view screen, in Italian and in English, over a small sample catalogue whose files lie in
-# /tmp/laura (made here, but for one file that has moved away); then the grid's context menu
+# Takes screenshots of the real program under Xvfb: the main panel, the insert screen, the two
+# name list screens and the view screen, in Italian and in English, over a small sample catalogue
+# whose files lie in /tmp/laura (made here, but for one file that has moved away); then the grid's context menu
 # and a record being edited.
 #   bash tools/screenshots.sh [OUTDIR]     (default: docs/screenshots)
 # Needs: xvfb, xdotool, imagemagick (installed here when missing and running as root).
@@ -75,9 +75,17 @@ for lang in it en; do
     shot "main-$lang"
     click $((157 + 14 + 20)) $((126 + 81 + 10))   # Label9: insert screen
     shot "insert-$lang"
-    xdotool key alt+m alt+p 2>/dev/null || true        # back through the main-menu button
-    sleep 0.5
     kill "$app"; wait "$app" 2>/dev/null || true
+    # the two name list screens
+    for list in "categories 14 21" "addressees 358 21"; do
+        set -- $list
+        (cd "$work" && exec ./Fascicolario) >/dev/null 2>&1 &
+        app=$!
+        sleep 2
+        click $((157 + $2 + 20)) $((126 + $3 + 10))
+        shot "$1-$lang"
+        kill "$app"; wait "$app" 2>/dev/null || true
+    done
     (cd "$work" && exec ./Fascicolario) >/dev/null 2>&1 &
     app=$!
     sleep 2

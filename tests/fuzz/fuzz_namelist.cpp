@@ -1,6 +1,6 @@
 // libFuzzer target for the list-file reader: reading never fails, no name holds a line end or
 // a zero byte, and what the program writes back reads as the same names.
-#include "data/NameListFile.h"
+#include "data/lists/NameListFile.h"
 
 #include <cstdint>
 #include <cstdlib>

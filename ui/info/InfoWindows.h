@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/info/Infosw.h"
-#include "ui/info/Unit3.h"
-#include "ui/info/Unit4.h"
-#include "ui/info/Unit5.h"
+#include "ui/info/AuthorWindow.h"
+#include "ui/info/EnglishGuide.h"
+#include "ui/info/ItalianGuide.h"
+#include "ui/info/ProgramInfo.h"
 
 #include <memory>
 

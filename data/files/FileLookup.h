@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// Whether files are there, for many paths at once (any thread): each folder is read once, so
+// thousands of files of a moved tree cost a few folder listings, and a folder that is not there
+// answers for every file in it. Paths are bytes (see platform/system/LocalPath.h), absolute.
+class FileLookup final {
+public:
+    FileLookup();
+    ~FileLookup();
+    FileLookup(const FileLookup&) = delete;
+    FileLookup& operator=(const FileLookup&) = delete;
+
+    bool exists(QByteArrayView path);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct Folder {
+        // not there; its names listed; there, but not readable: each name is asked about
+        enum class State { Missing, Listed, Unlisted } state = State::Missing;
+        // the names, one after the other, each ended by a NUL (no name holds one), and where
+        // each begins, in the names' byte order: one allocation per folder, however many files
+        QByteArray names;
+        std::vector<quint32> starts;
+        bool contains(std::string_view name) const;
+    };
+    const Folder& folder(std::string_view path);
+    // Whether a folder is there, known from its parent's where that is not: a tree that is gone
+    // answers for all of its folders at once.
+    bool folderThere(std::string_view path);
+
+    std::unordered_map<std::string, Folder, Hash, std::equal_to<>> m_folders;
+    std::unordered_map<std::string, bool, Hash, std::equal_to<>> m_there;
+};

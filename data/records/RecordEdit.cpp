@@ -1,0 +1,383 @@
+// Changing stored records: editing one, giving one another file, moving the files of a folder.
+#include "data/records/RecordStore.h"
+
+#include "data/files/FileLookup.h"
+#include "data/records/RecordRules.h"
+#include "data/store/StoreFile.h"
+#include "platform/system/LargeBlocks.h"
+
+#include <QDir>
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Whether a file's path lies in `folder` or below it: a prefix that ends where a folder's name
+// does, so that "/a/b" holds "/a/b/x" but not "/a/bc/x".
+bool isUnder(QByteArrayView path, QByteArrayView folder)
+{
+    if (folder.isEmpty() || !path.startsWith(folder))
+        return false;
+    return path.size() == folder.size() || isPathSeparator(folder.back()) ||
+           isPathSeparator(path[folder.size()]);
+}
+
+// Whether a folder is nothing or the root of a disk ("/", "C:", "C:/"): no move starts there.
+bool isRoot(QByteArrayView folder)
+{
+    while (!folder.isEmpty() && isPathSeparator(folder.back()))
+        folder.chop(1);
+    return folder.isEmpty() || (folder.size() == 2 && folder[1] == ':');
+}
+
+// A path's folders, for comparing their ends: "/a/b" gives "", "a", "b".
+QStringList foldersOf(const QString& path)
+{
+    return QDir::cleanPath(QDir::fromNativeSeparators(path)).split(u'/');
+}
+
+// The same for a path as the records keep it: where each name ends in its bytes, so that the
+// path up to one of them is a start of the path exactly as kept.
+std::vector<qsizetype> nameEnds(QByteArrayView path)
+{
+    std::vector<qsizetype> ends;
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (isPathSeparator(path[i]))
+            ends.push_back(i);
+    ends.push_back(path.size());
+    return ends;
+}
+
+QByteArray baseFolder(const QString& baseDir)
+{
+    return QDir(baseDir).absolutePath().toUtf8();
+}
+
+// The changes of a relink by row id: an open-addressed table, one look per row of the catalogue
+// however many changes there are.
+class ChangeIndex final {
+public:
+    explicit ChangeIndex(const PathChanges& changes)
+    {
+        size_t capacity = 16;
+        m_shift = 60;
+        while (capacity < 2 * changes.size()) {
+            capacity *= 2;
+            --m_shift;
+        }
+        m_slots.assign(capacity, {Empty, 0});
+        for (size_t i = 0; i < changes.size(); ++i) {
+            size_t at = slotOf(changes.rowId(i));
+            while (m_slots[at].first != Empty)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = {changes.rowId(i), i};
+        }
+    }
+    std::optional<size_t> find(qint64 rowId) const
+    {
+        for (size_t at = slotOf(rowId); m_slots[at].first != Empty;
+             at = (at + 1) & (m_slots.size() - 1))
+            if (m_slots[at].first == rowId)
+                return m_slots[at].second;
+        return std::nullopt;
+    }
+
+private:
+    static constexpr qint64 Empty = std::numeric_limits<qint64>::min();
+    size_t slotOf(qint64 rowId) const
+    {
+        return size_t(quint64(rowId) * 0x9E3779B97F4A7C15ull >> m_shift);
+    }
+    std::vector<std::pair<qint64, size_t>> m_slots;
+    int m_shift;
+};
+
+} // namespace
+
+// ---- one record ----
+
+void RecordStore::edit()
+{
+    finishPending();
+    if (m_current < 0)
+        return;
+    Record values;
+    for (int i = 0; i < FieldCount; ++i)
+        values[i] = value(m_current, Field(i));
+    m_editing = m_rows[rowIndex(m_current)];
+    m_pending = std::move(values);
+    m_pendingWritten = false;
+    emit currentChanged();
+}
+
+void RecordStore::storeEdit()
+{
+    std::array<QByteArray, FieldCount> utf = pendingUtf8();
+    // A value left as it was goes back as the bytes it was read as: one that is not valid UTF-8
+    // (a file's name kept by another program) does not survive the way through text.
+    for (int i = 0; i < FieldCount; ++i) {
+        const QByteArrayView was = utf8(*m_editing, Field(i));
+        if (utf[i] != was && (*m_pending)[i] == QString::fromUtf8(was))
+            utf[i] = was.toByteArray();
+    }
+    const std::optional<quint32> at = indexOfRow(m_editing->category, m_editing->rowId);
+    if (!at) { // gone meanwhile: what was typed is kept as a new record
+        m_editing.reset();
+        storePending();
+        return;
+    }
+    replaceRow(*at, utf); // when the file refuses, the record stays pending, as typed
+    m_pending.reset();
+    m_editing.reset();
+}
+
+void RecordStore::setFile(int row, const QString& path)
+{
+    finishPending();
+    if (row < 0 || row >= count())
+        return;
+    const quint32 ri = rowIndex(row);
+    std::array<QByteArray, FieldCount> utf;
+    for (int i = 0; i < FieldCount; ++i)
+        utf[i] = utf8(m_rows[ri], Field(i)).toByteArray();
+    utf[fieldIndex(Field::File)] = RecordRules::storedValue(Field::File, path).toUtf8();
+    replaceRow(ri, utf);
+    emit currentChanged();
+}
+
+std::optional<RecordStore::RecordRef> RecordStore::currentRecord() const
+{
+    if (m_pending || m_current < 0)
+        return std::nullopt;
+    const Row& row = m_rows[rowIndex(m_current)];
+    return RecordRef{row.category, row.rowId};
+}
+
+bool RecordStore::makeCurrent(const RecordRef& record)
+{
+    const std::optional<quint32> ri = indexOfRow(record.category, record.rowId);
+    if (!ri)
+        return false;
+    size_t place = *ri;
+    if (restricted()) {
+        place = m_visible.placeOf(*ri);
+        if (place >= m_visible.size() || m_visible.row(place) != *ri)
+            return false;
+    }
+    if (int(place) != m_current || m_pending)
+        setCurrentRow(int(place));
+    return true;
+}
+
+void RecordStore::replaceRow(quint32 ri, const std::array<QByteArray, FieldCount>& utf)
+{
+    const qint64 rowId = m_rows[ri].rowId;
+    if (StoreFile* f = file())
+        f->update(rowId, valuesOf(m_rows[ri]), {utf[0], utf[1], utf[2], utf[3], utf[4]});
+    Row row = rowFrom(utf, rowId);
+    dropText(m_rows[ri]);
+    takeRow(ri);
+    putRow(std::move(row));
+    compactText();
+}
+
+std::optional<quint32> RecordStore::indexOfRow(quint32 category, qint64 rowId) const
+{
+    // the records of a category lie together
+    size_t low = 0;
+    size_t high = m_rows.size();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (m_categories.compare(m_rows[mid].category, category) < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    for (size_t i = low;
+         i < m_rows.size() && m_categories.compare(m_rows[i].category, category) == 0; ++i)
+        if (m_rows[i].rowId == rowId)
+            return quint32(i);
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].rowId == rowId)
+            return quint32(i);
+    return std::nullopt;
+}
+
+// ---- a moved folder ----
+
+std::optional<RecordStore::FolderMove>
+RecordStore::proposeMove(QByteArrayView oldPath, const QString& newFolder, const QString& baseDir)
+{
+    const QByteArray path = absoluteFile(oldPath, baseFolder(baseDir));
+    std::vector<qsizetype> from = nameEnds(path);
+    from.pop_back(); // the file's own name
+    const auto fromName = [&](size_t i) {
+        const qsizetype begin = i == 0 ? 0 : from[i - 1] + 1;
+        return QString::fromUtf8(QByteArrayView(path).sliced(begin, from[i] - begin));
+    };
+    QStringList to = foldersOf(newFolder);
+    // at least a folder below the root ("/", "C:") on each side
+    const auto least = [](const QString& first) {
+        return first.isEmpty() || first.endsWith(u':') ? size_t(2) : size_t(1);
+    };
+    const size_t fromLeast = from.empty() ? 1 : least(fromName(0));
+    if (from.size() < fromLeast)
+        return std::nullopt; // the file lies in a root
+    // A name that is not text reads as the dialog shows it, and so matches the folder chosen.
+    while (from.size() > fromLeast && size_t(to.size()) > least(to.value(0)) &&
+           fromName(from.size() - 1) == to.last()) {
+        from.pop_back();
+        to.removeLast();
+    }
+    const QString toPath = to.join(u'/');
+    return FolderMove{path.first(from.back()),
+                      QDir::toNativeSeparators(toPath.isEmpty() ? QStringLiteral("/") : toPath)};
+}
+
+RecordStore::MovedFiles RecordStore::movedFiles(const FolderMove& move,
+                                                const QString& baseDir) const
+{
+    const QByteArray base = baseFolder(baseDir);
+    MovedFiles moved{{absoluteFile(move.from, base), move.to}, baseDir, {}};
+    const QByteArray& from = moved.move.from;
+    if (isRoot(from))
+        return moved;
+    for (const std::vector<Row>& block : m_rows.blocks())
+        for (const Row& row : block) {
+            const QByteArrayView path = restPart(row.rest, 2);
+            if (isRelativePath(path) ? isUnder(absoluteFile(path, base), from)
+                                     : isUnder(path, from))
+                moved.files.add(row.rowId, path);
+        }
+    return moved;
+}
+
+RecordStore::MoveCount RecordStore::countFound(const MovedFiles& moved,
+                                               const std::function<void()>& alive)
+{
+    const QByteArray base = baseFolder(moved.baseDir);
+    const QByteArray& from = moved.move.from;
+    const QByteArray to = absoluteFile(moved.move.to.toUtf8(), base);
+    const RecordFiles& files = moved.files;
+    FileLookup lookup;
+    MoveCount count;
+    count.records = int(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (alive)
+            alive();
+        const QByteArray path = absoluteFile(files.path(i), base);
+        if (lookup.exists(path))
+            continue; // a link that works is left as it is
+        ++count.missing;
+        const QByteArray there = joinPath(to, QByteArrayView(path).sliced(from.size()));
+        if (!lookup.exists(there))
+            continue; // nothing is changed to a file that is not there either
+        ++count.found;
+        count.changes.add(files.rowId(i), files.path(i), there);
+    }
+    return count;
+}
+
+RecordStore::MoveCount RecordStore::countMove(const FolderMove& move, const QString& baseDir) const
+{
+    return countFound(movedFiles(move, baseDir));
+}
+
+// ---- records given other files ----
+
+namespace {
+
+// Asks for the memory at `at` to be read, without waiting for it.
+inline void prefetch(const void* at)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(at);
+#else
+    Q_UNUSED(at);
+#endif
+}
+
+} // namespace
+
+RecordFiles RecordStore::recordFiles() const
+{
+    RecordFiles files;
+    files.reserve(m_rows.size(), qsizetype(m_rows.size()) * 80); // paths of about 60 bytes
+    // The rows' text lies all over the arena (rows are in category order, text in the order it
+    // came): each row's header, then its path, is asked for ahead of its turn, or the copy waits
+    // on memory at every row.
+    constexpr size_t Header = 16, Path = 8;
+    for (const std::vector<Row>& block : m_rows.blocks())
+        for (size_t i = 0; i < block.size(); ++i) {
+            if (i + Header < block.size())
+                prefetch(block[i + Header].rest);
+            if (i + Path < block.size())
+                prefetch(restPart(block[i + Path].rest, 2).data());
+            files.add(block[i].rowId, restPart(block[i].rest, 2));
+        }
+    return files;
+}
+
+int RecordStore::relink(const PathChanges& changes)
+{
+    finishPending();
+    // the changes by row id, to find each row's in one pass over the rows
+    const ChangeIndex byRow(changes);
+    struct Hit {
+        qint64 rowId;
+        quint32 row;
+        size_t change;
+    };
+    std::vector<Hit> hits;
+    quint32 ri = 0;
+    for (const std::vector<Row>& block : m_rows.blocks())
+        for (const Row& row : block) {
+            const std::optional<size_t> change = byRow.find(row.rowId);
+            // a record that no longer holds the path the change was made for is left alone
+            if (change && restPart(row.rest, 2) == changes.from(*change))
+                hits.push_back({row.rowId, ri, *change});
+            ++ri;
+        }
+    if (hits.empty())
+        return 0;
+    if (StoreFile* f = file()) {
+        // in the file's order, which is the order of the row ids
+        std::vector<Hit> inFile = hits;
+        std::sort(inFile.begin(), inFile.end(),
+                  [](const Hit& a, const Hit& b) { return a.rowId < b.rowId; });
+        std::array<QByteArrayView, FieldCount> old;
+        f->setColumn(
+            fieldIndex(Field::File), qint64(inFile.size()),
+            [&](qint64 i) {
+                const Hit& h = inFile[size_t(i)];
+                const Row& row = m_rows[h.row];
+                for (int c = 0; c < FieldCount; ++c)
+                    old[c] = utf8(row, Field(c));
+                return StoreFile::ColumnChange{h.rowId, old.data(), changes.to(h.change)};
+            },
+            qint64(m_rows.size()));
+    }
+    const auto apply = [&] {
+        for (const Hit& h : hits) {
+            Row& row = m_rows[h.row];
+            dropText(row);
+            row = makeRow(row.category, row.addressee, restPart(row.rest, 0), restPart(row.rest, 1),
+                          changes.to(h.change), row.rowId);
+        }
+    };
+    if (restricted() || m_findJob) { // a filter or a find may pass other records now
+        showAgain(apply);
+        m_current = std::min(m_current, count() - 1);
+    } else {
+        apply();
+        emit rowsChanged();
+    }
+    compactText();
+    // what the change and the looking before it took for a while (their lists, the folders
+    // read) goes back too
+    giveBackFreedMemory();
+    emit currentChanged();
+    return int(hits.size());
+}

@@ -1,0 +1,50 @@
+#include "data/records/TextArena.h"
+
+#include "platform/system/LargeBlocks.h"
+
+#include <algorithm>
+#include <utility>
+
+TextArena::TextArena(TextArena&& other) noexcept
+    : m_blocks(std::exchange(other.m_blocks, {})), m_next(std::exchange(other.m_next, nullptr)),
+      m_free(std::exchange(other.m_free, 0)), m_used(std::exchange(other.m_used, 0)),
+      m_dead(std::exchange(other.m_dead, 0)), m_held(std::exchange(other.m_held, 0))
+{
+}
+
+TextArena& TextArena::operator=(TextArena&& other) noexcept
+{
+    if (this != &other) {
+        freeAll();
+        m_blocks = std::exchange(other.m_blocks, {});
+        m_next = std::exchange(other.m_next, nullptr);
+        m_free = std::exchange(other.m_free, 0);
+        m_used = std::exchange(other.m_used, 0);
+        m_dead = std::exchange(other.m_dead, 0);
+        m_held = std::exchange(other.m_held, 0);
+    }
+    return *this;
+}
+
+void TextArena::freeAll()
+{
+    for (const Block& b : m_blocks)
+        freeLargeBlock(b.bytes, b.size);
+    m_blocks.clear();
+}
+
+char* TextArena::allocate(std::size_t size)
+{
+    if (size > m_free) {
+        const std::size_t block = std::max(BlockSize, size);
+        m_blocks.push_back({static_cast<char*>(allocateLargeBlock(block)), block});
+        m_next = m_blocks.back().bytes;
+        m_free = block;
+        m_held += block;
+    }
+    char* at = m_next;
+    m_next += size;
+    m_free -= size;
+    m_used += size;
+    return at;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/screen/Screen.h"
+
+#include <memory>
+
+class FieldBinder;
+class NameEdit;
+class NameList;
+class QComboBox;
+class QListWidget;
+class QPushButton;
+
+// A screen that keeps one name list: the category screen (FrmInsCat, list "ctg") or the
+// addressee screen (FrmIndDest, list "dst"). The twins have the same controls under their own
+// names, places and tab order, and differ in what Add does with an empty name.
+class NameListScreen final : public Screen {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NameListScreen)
+
+public:
+    enum class Kind { Categories, Addressees };
+
+    NameListScreen(Kind kind, Desktop& desktop, Language english, QWidget* parent);
+    ~NameListScreen() override;
+
+    // From now on the list is also offered by `selector` (the insert screen's), shown through
+    // `binder`.
+    void offerIn(QComboBox* selector, FieldBinder& binder);
+    NameList& names() { return *m_names; }
+
+    void focusName();
+    void clearName();
+
+private:
+    // Add: Button3 on the category screen, Button5 on the addressee screen.
+    void Button3Click();
+    void Button5Click();
+    // Delete: Button4 on the category screen, Button6 on the addressee screen.
+    void Button4Click();
+    void Button6Click();
+
+    Kind m_kind;
+    std::unique_ptr<NameList> m_names;
+    QPushButton* m_add;
+    QListWidget* m_listBox;
+    QPushButton* m_delete;
+    QPushButton* m_mainMenu;
+    NameEdit* m_name;
+};

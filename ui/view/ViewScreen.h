@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ui/screen/Screen.h"
+
+class DriveQueue;
+class DriveWait;
+class FieldBinder;
+class FileMarks;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class RecordMenu;
+class RecordModel;
+class RecordStore;
+
+// The view screen (GroupBox1): every record in a grid, the current one in full, a navigator,
+// the search by first letter and the opening of the current record's file.
+class ViewScreen final : public Screen {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ViewScreen)
+
+public:
+    // A relative path in a record is taken from `exeDir`, the catalogue's folder.
+    ViewScreen(RecordStore& store, FieldBinder& binder, const QString& exeDir, Desktop& desktop,
+               Language english, QWidget* parent);
+
+    // Ends a find and empties the find box (leaving the screen does).
+    void endFind();
+    // Shows again what the find box says about its result, in the current language.
+    void showFindState();
+    // Forgets which files were found: they are looked for again as the grid shows them.
+    void recheckFiles();
+
+signals:
+    void editRequested();
+    void exportRequested();
+    void importRequested();
+
+protected:
+    // A double click anywhere in the grid, its titles included, opens the current record's file.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setUpGrid();
+    void connectSearch(QComboBox* box, void (ViewScreen::*handler)(), bool autoComplete);
+    void followStore();
+    void search(QComboBox* box, const char* field);
+    void setUpFind();
+    void setUpMenu();
+    void find();
+
+    void ComboBox1Change();
+    void Label10Click();
+    void Button1Click();
+    void Button13Click();
+    void openLookedAt(const QByteArray& path, bool there);
+
+    RecordStore& m_store;
+    RecordModel* m_records;
+    DriveQueue* m_drives; // the file system's answers about the records' files come through it
+    FileMarks* m_marks;
+    DriveWait* m_wait;
+    QString m_exeDir;
+    RecordMenu* m_menu;
+
+    QTableView* DBGrid1;
+    QLineEdit* DBEdit6;
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+    QLineEdit* m_findBox;
+};
