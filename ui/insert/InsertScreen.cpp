@@ -33,7 +33,8 @@ QComboBox* chooseOnly(QWidget* parent, const char* name, QRect bounds)
 
 InsertScreen::InsertScreen(RecordStore& store, FieldBinder& binder, Desktop& desktop,
                            Language english, QWidget* parent)
-    : Screen("FrmIns", {8, -1, 554, 391}, QString(), desktop, std::move(english), parent),
+    : Screen("FrmIns", {8, -1, 554, 391}, {24, 77, 879, 480}, QString(), desktop,
+             std::move(english), parent),
       m_store(store), m_binder(binder)
 {
     DBComboBox1 = chooseOnly(this, "DBComboBox1", {100, 39, 374, 19});
@@ -84,9 +85,37 @@ QComboBox* InsertScreen::selector(Field f) const
     return f == Field::Destinatario ? DBComboBox2 : DBComboBox1;
 }
 
-void InsertScreen::focusCategory()
+void InsertScreen::enter()
 {
+    if (!m_store.isPending())
+        m_store.insert();
     DBComboBox1->setFocus();
+}
+
+void InsertScreen::leave()
+{
+    if (!m_store.isEditing())
+        return;
+    m_store.cancel();
+    emit editAbandoned();
+}
+
+bool InsertScreen::editCurrent()
+{
+    if (!m_store.hasCurrent() || m_store.isPending())
+        return false;
+    m_store.edit();
+    return true;
+}
+
+bool InsertScreen::finishPending()
+{
+    bool finished = false;
+    runGuarded(desktop(), [&] {
+        m_store.finishPending();
+        finished = true;
+    });
+    return finished;
 }
 
 void InsertScreen::Label15Click()

@@ -27,11 +27,24 @@ public:
     // The selector of Categoria (DBComboBox1) or Destinatario (DBComboBox2), which offers the
     // matching name list.
     QComboBox* selector(Field f) const;
-    void focusCategory();
+
+    // Shown on the record left pending (one the file refused, or an edit), else on a new one.
+    void enter() override;
+    // Left through Main Menu: an edit is cancelled, the record left as it was; a new record stays
+    // pending until another screen is chosen (see finishPending()).
+    void leave() override;
+    // The current record becomes the one edited here; false when there is none to edit.
+    bool editCurrent();
+    // Finishes a record left pending here, before another screen is shown. False when the file
+    // refuses it: that is said in the error box, and it stays pending, for this screen to show
+    // again.
+    bool finishPending();
 
 signals:
     // An edit of a stored record was saved or cancelled.
     void editClosed();
+    // An edit was left through Main Menu: the screen it came from is left too.
+    void editAbandoned();
 
 protected:
     // A file dropped from the file manager is chosen as if in the file dialog.

@@ -76,8 +76,8 @@ void capitalize(NameEdit* edit)
 } // namespace
 
 NameListScreen::NameListScreen(Kind kind, Desktop& desktop, Language english, QWidget* parent)
-    : Screen(layoutOf(kind).name, layoutOf(kind).bounds, QString::fromUtf8(layoutOf(kind).title),
-             desktop, std::move(english), parent),
+    : Screen(layoutOf(kind).name, layoutOf(kind).bounds, {24, 77, 879, 480},
+             QString::fromUtf8(layoutOf(kind).title), desktop, std::move(english), parent),
       m_kind(kind)
 {
     QWidget* previous = nullptr; // in the tab order
@@ -129,12 +129,12 @@ void NameListScreen::offerIn(QComboBox* selector, FieldBinder& binder)
                                          selector, binder);
 }
 
-void NameListScreen::focusName()
+void NameListScreen::enter()
 {
     m_name->setFocus();
 }
 
-void NameListScreen::clearName()
+void NameListScreen::leave()
 {
     m_name->clear();
 }

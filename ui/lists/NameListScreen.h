@@ -29,8 +29,9 @@ public:
     void offerIn(QComboBox* selector, FieldBinder& binder);
     NameList& names() { return *m_names; }
 
-    void focusName();
-    void clearName();
+    // The name box takes the focus; leaving empties it.
+    void enter() override;
+    void leave() override;
 
 private:
     // Add: Button3 on the category screen, Button5 on the addressee screen.

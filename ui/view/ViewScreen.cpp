@@ -90,8 +90,8 @@ void selectTypedItem(QComboBox* box)
 
 ViewScreen::ViewScreen(RecordStore& store, FieldBinder& binder, const QString& exeDir,
                        Desktop& desktop, Language english, QWidget* parent)
-    : Screen("GroupBox1", {8, 8, 1025, 638}, QStringLiteral("View records"), desktop,
-             std::move(english), parent),
+    : Screen("GroupBox1", {8, 8, 1025, 638}, {8, 21, 970, 550}, QStringLiteral("View records"),
+             desktop, std::move(english), parent),
       m_store(store), m_records(new RecordModel(store, this)), m_drives(new DriveQueue(this)),
       m_marks(new FileMarks(
           store, exeDir, [this] { return text(Messages::Id::FileNotFound); }, *m_drives, this)),
@@ -245,6 +245,25 @@ void ViewScreen::find()
     // A find ends a letter search: the store switches its filter off.
     m_store.setFindText(m_findBox->text());
     showFindState();
+}
+
+void ViewScreen::enter()
+{
+    recheckFiles();
+    m_store.first();
+    resume();
+}
+
+void ViewScreen::resume()
+{
+    showFindState();
+    m_store.reloadIfChanged(); // what other programs did meanwhile is shown
+}
+
+void ViewScreen::leave()
+{
+    endFind();
+    m_store.setFiltered(false);
 }
 
 void ViewScreen::endFind()

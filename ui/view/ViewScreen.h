@@ -25,12 +25,15 @@ public:
     ViewScreen(RecordStore& store, FieldBinder& binder, const QString& exeDir, Desktop& desktop,
                Language english, QWidget* parent);
 
-    // Ends a find and empties the find box (leaving the screen does).
-    void endFind();
+    // Shown from the main panel: the files are looked for again, the first record in view is
+    // current, and what other programs changed in the catalogue meanwhile is read.
+    void enter() override;
+    // Shown again after an edit, on the records in view as they were.
+    void resume();
+    // Left for the main panel: the find ends and the filter is switched off.
+    void leave() override;
     // Shows again what the find box says about its result, in the current language.
     void showFindState();
-    // Forgets which files were found: they are looked for again as the grid shows them.
-    void recheckFiles();
 
 signals:
     void editRequested();
@@ -42,6 +45,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Ends a find and empties the find box.
+    void endFind();
+    // Forgets which files were found: they are looked for again as the grid shows them.
+    void recheckFiles();
     void setUpGrid();
     void connectSearch(QComboBox* box, void (ViewScreen::*handler)(), bool autoComplete);
     void followStore();

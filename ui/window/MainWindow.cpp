@@ -23,9 +23,6 @@
 
 namespace {
 
-constexpr QRect ScreenBounds(24, 77, 879, 480);
-constexpr QRect ViewBounds(8, 21, 970, 550);
-
 // Where a window's frame goes when it first shows: centred in the screen's free area when it
 // fits there; else at that area's top-left corner (a small or scaled desktop), since centred its
 // title bar, menu and first columns would lie off screen, out of reach.
@@ -164,6 +161,8 @@ void TForm1::connectScreens()
     on(GroupBox1, &Screen::mainMenuPressed, &TForm1::Button10Click);
     on(GroupBox1, &ViewScreen::editRequested, &TForm1::editRecord);
     on(FrmIns, &InsertScreen::editClosed, &TForm1::backToView);
+    // an edit left through Main Menu leaves the view screen it began on too
+    connect(FrmIns, &InsertScreen::editAbandoned, GroupBox1, &ViewScreen::leave);
 }
 
 // ---- start-up ----
@@ -190,82 +189,65 @@ void TForm1::FormCreate()
 
 // ---- screen switching ----
 
-void TForm1::Label6Click()
+// `screen` takes the main panel's place.
+void TForm1::enterScreen(Screen* screen, CaptionTable::Group captions)
 {
     GroupBox2->hide();
-    FrmInsCat->show();
     GroupBox2->setLinksVisible(false);
-    FrmInsCat->setGeometry(ScreenBounds);
-    FrmInsCat->focusName();
-    applyCaptions(CaptionTable::Group::CategoryScreen);
+    screen->showInPlace();
+    applyCaptions(captions);
+    screen->enter();
+}
+
+// The main panel takes `screen`'s place.
+void TForm1::leaveScreen(Screen* screen)
+{
+    screen->leave();
+    GroupBox2->show();
+    screen->hide();
+    GroupBox2->setLinksVisible(true);
+}
+
+void TForm1::Label6Click()
+{
+    enterScreen(FrmInsCat, CaptionTable::Group::CategoryScreen);
 }
 
 void TForm1::Label8Click()
 {
-    GroupBox2->hide();
-    FrmIndDest->show();
-    GroupBox2->setLinksVisible(false);
-    FrmIndDest->setGeometry(ScreenBounds);
-    FrmIndDest->focusName();
-    applyCaptions(CaptionTable::Group::AddresseeScreen);
+    enterScreen(FrmIndDest, CaptionTable::Group::AddresseeScreen);
 }
 
 void TForm1::Label9Click()
 {
     if (finishPendingRecord())
-        showInsertScreen(true);
+        enterScreen(FrmIns, CaptionTable::Group::InsertScreen);
 }
 
 void TForm1::Label11Click()
 {
-    if (!finishPendingRecord())
-        return;
-    GroupBox1->recheckFiles();
-    GroupBox1->show();
-    GroupBox2->hide();
-    GroupBox2->setLinksVisible(false);
-    GroupBox1->setGeometry(ViewBounds);
-    ClientDataSet1.first();
-    applyCaptions(CaptionTable::Group::ViewScreen);
-    GroupBox1->showFindState();
-    ClientDataSet1.reloadIfChanged(); // what other programs did meanwhile is shown
+    if (finishPendingRecord())
+        enterScreen(GroupBox1, CaptionTable::Group::ViewScreen);
 }
 
 void TForm1::Button9Click()
 {
-    FrmInsCat->clearName();
-    GroupBox2->show();
-    FrmInsCat->hide();
-    GroupBox2->setLinksVisible(true);
+    leaveScreen(FrmInsCat);
 }
 
 void TForm1::Button11Click()
 {
-    FrmIndDest->clearName();
-    GroupBox2->show();
-    FrmIndDest->hide();
-    GroupBox2->setLinksVisible(true);
+    leaveScreen(FrmIndDest);
 }
 
 void TForm1::Button14Click()
 {
-    if (ClientDataSet1.isEditing()) { // left as it was; the view screen's search ends too
-        ClientDataSet1.cancel();
-        GroupBox1->endFind();
-        ClientDataSet1.setFiltered(false);
-    }
-    GroupBox2->show();
-    FrmIns->hide();
-    GroupBox2->setLinksVisible(true);
+    leaveScreen(FrmIns);
 }
 
 void TForm1::Button10Click()
 {
-    GroupBox1->hide();
-    GroupBox1->endFind();
-    GroupBox2->show();
-    GroupBox2->setLinksVisible(true);
-    ClientDataSet1.setFiltered(false);
+    leaveScreen(GroupBox1);
 }
 
 void TForm1::Label16Click()
@@ -284,51 +266,30 @@ void TForm1::Close1Click()
 // a screen that shows it as if it were the current record. False then.
 bool TForm1::finishPendingRecord()
 {
-    bool finished = false;
-    runGuarded(m_desktop, [&] {
-        ClientDataSet1.finishPending();
-        finished = true;
-    });
-    if (!finished)
-        showInsertScreen(false);
-    return finished;
-}
-
-// The insert screen in place of the main panel, on a new record or on the one still pending.
-void TForm1::showInsertScreen(bool beginRecord)
-{
-    GroupBox2->hide();
-    GroupBox2->setLinksVisible(false);
-    FrmIns->show();
-    if (beginRecord)
-        ClientDataSet1.insert();
-    FrmIns->focusCategory();
-    FrmIns->setGeometry(ScreenBounds);
-    applyCaptions(CaptionTable::Group::InsertScreen);
+    if (FrmIns->finishPending())
+        return true;
+    enterScreen(FrmIns, CaptionTable::Group::InsertScreen);
+    return false;
 }
 
 // ---- editing a record from the view screen ----
 
 void TForm1::editRecord()
 {
-    if (!ClientDataSet1.hasCurrent() || ClientDataSet1.isPending())
+    if (!FrmIns->editCurrent())
         return;
-    ClientDataSet1.edit();
     GroupBox1->hide();
-    FrmIns->show();
-    FrmIns->setGeometry(ScreenBounds);
+    FrmIns->showInPlace();
     applyCaptions(CaptionTable::Group::InsertScreen);
-    FrmIns->focusCategory();
+    FrmIns->enter();
 }
 
 void TForm1::backToView()
 {
     FrmIns->hide();
-    GroupBox1->show();
-    GroupBox1->setGeometry(ViewBounds);
+    GroupBox1->showInPlace();
     applyCaptions(CaptionTable::Group::ViewScreen);
-    GroupBox1->showFindState();
-    ClientDataSet1.reloadIfChanged();
+    GroupBox1->resume();
 }
 
 // ---- language ----

@@ -14,6 +14,7 @@ class NameListScreen;
 class QAction;
 class QCheckBox;
 class RecordStore;
+class Screen;
 class ViewScreen;
 
 // The main window: the menu, the main panel, the four screens reached from it and the way
@@ -64,10 +65,11 @@ private:
     void Authr1Click();
     void Fascicolarioinfo1Click();
 
+    void enterScreen(Screen* screen, CaptionTable::Group captions);
+    void leaveScreen(Screen* screen);
     void editRecord();
     void backToView();
     bool finishPendingRecord();
-    void showInsertScreen(bool beginRecord);
 
     RecordStore& ClientDataSet1;
     LanguageStore& ClientDataSet2;
