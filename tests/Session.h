@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -176,6 +177,35 @@ private:
         click(add);
     }
 };
+
+// A name list box (ListBox1, ListBox2) as the user sees it.
+namespace ListBox {
+inline QStringList items(const QListView* box)
+{
+    QStringList list;
+    for (int row = 0; row < box->model()->rowCount(); ++row)
+        list << box->model()->index(row, 0).data().toString();
+    return list;
+}
+inline int count(const QListView* box)
+{
+    return box->model()->rowCount();
+}
+// The current row, -1 when there is none.
+inline int currentRow(const QListView* box)
+{
+    return box->currentIndex().row();
+}
+inline qsizetype selectedCount(const QListView* box)
+{
+    return box->selectionModel()->selectedIndexes().size();
+}
+// Makes `row` current, and selected, as a click does.
+inline void select(QListView* box, int row)
+{
+    box->setCurrentIndex(box->model()->index(row, 0));
+}
+} // namespace ListBox
 
 enum class TextIs { Whole, Start };
 

@@ -1,7 +1,6 @@
 #include "tests/Session.h"
 
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -9,12 +8,9 @@ using namespace TestSupport;
 
 namespace {
 
-QStringList items(const QListWidget* box)
+QStringList items(const QListView* box)
 {
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i)
-        list << box->item(i)->text();
-    return list;
+    return ListBox::items(box);
 }
 
 QStringList items(const QComboBox* box)
@@ -274,7 +270,7 @@ private slots:
         QVERIFY(s.desktop.boxes.isEmpty());
         QCOMPARE(edit->text(), QString());
         QCOMPARE(QApplication::focusWidget(), edit);
-        QCOMPARE(items(s.get<QListWidget>("ListBox1")), names);
+        QCOMPARE(items(s.get<QListView>("ListBox1")), names);
         QCOMPARE(items(s.get<QComboBox>("DBComboBox1")), names);
         QCOMPARE(readBytes("ctg"), (names.join("\r\n") + "\r\n").toUtf8());
     }
@@ -287,9 +283,9 @@ private slots:
         for (const char* name : {"zeta", "Alfa", "alfa"})
             s.addCategory(name);
         QCOMPARE(readBytes("ctg"), QByteArray("Alfa\r\nAlfa\r\nZeta\r\n"));
-        auto* box = s.get<QListWidget>("ListBox1");
-        QCOMPARE(box->currentRow(), -1);
-        QCOMPARE(box->selectedItems().size(), 0);
+        auto* box = s.get<QListView>("ListBox1");
+        QCOMPARE(ListBox::currentRow(box), -1);
+        QCOMPARE(ListBox::selectedCount(box), 0);
     }
 
     void anEmptyCategoryIsRefused()
@@ -310,12 +306,12 @@ private slots:
         Session s("Zeta\r\n", "Verdi\nbianchi");
         s.start();
         s.openAddresseeScreen();
-        s.get<QListWidget>("ListBox2")->setCurrentRow(0);
+        ListBox::select(s.get<QListView>("ListBox2"), 0);
         s.addAddressee(QString());
         QCOMPARE(s.desktop.boxes.size(), 1);
         QCOMPARE(s.desktop.boxes[0].text, QString("Il campo Destinatario non dev'essere vuoto"));
         QCOMPARE(readBytes("dst"), QByteArray("bianchi\r\nVerdi\r\n"));
-        QCOMPARE(s.get<QListWidget>("ListBox2")->selectedItems().size(), 0);
+        QCOMPARE(ListBox::selectedCount(s.get<QListView>("ListBox2")), 0);
         QCOMPARE(QApplication::focusWidget(), s.get<QWidget>("Edit2"));
     }
 
@@ -329,10 +325,10 @@ private slots:
         s.save();
         s.backToMainPanel();
         s.openCategoryScreen();
-        auto* box = s.get<QListWidget>("ListBox1");
+        auto* box = s.get<QListView>("ListBox1");
         s.deleteSelectedCategory(); // nothing selected: nothing removed, the file is rewritten
         QCOMPARE(readBytes("ctg"), QByteArray("Arte\r\nLavoro\r\nMusica\r\n"));
-        box->setCurrentRow(2);
+        ListBox::select(box, 2);
         s.deleteSelectedCategory();
         QCOMPARE(items(box), (QStringList{"Arte", "Lavoro"}));
         QCOMPARE(items(s.get<QComboBox>("DBComboBox1")), (QStringList{"Arte", "Lavoro"}));
@@ -340,7 +336,7 @@ private slots:
         QCOMPARE(s.store().value(0, Field::Categoria), QString("Musica"));
         s.backToMainPanel();
         s.openAddresseeScreen();
-        s.get<QListWidget>("ListBox2")->setCurrentRow(0);
+        ListBox::select(s.get<QListView>("ListBox2"), 0);
         s.deleteSelectedAddressee();
         QCOMPARE(readBytes("dst"), QByteArray());
         QCOMPARE(s.get<QComboBox>("DBComboBox2")->count(), 0);
@@ -363,7 +359,7 @@ private slots:
         expectAppError(s, "Cannot create file \"" + QDir::current().filePath("ctg") +
                               "\". No space left on device.");
         QCOMPARE(s.get<QLineEdit>("Edit7")->text(), QString("Nuovo"));
-        QCOMPARE(items(s.get<QListWidget>("ListBox1")), (QStringList{"Nuovo", "Zeta"}));
+        QCOMPARE(items(s.get<QListView>("ListBox1")), (QStringList{"Nuovo", "Zeta"}));
         QCOMPARE(items(s.get<QComboBox>("DBComboBox1")), QStringList{"Zeta"});
         QCOMPARE(readBytes("ctg"), QByteArray("Zeta\r\n"));
         // once there is room, Add again stores it

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -269,8 +268,8 @@ private slots:
             QCOMPARE(s.get<QComboBox>(selector)->count(), 1);
             QCOMPARE(s.get<QComboBox>(selector)->itemText(0), QString());
         }
-        QCOMPARE(s.get<QListWidget>("ListBox1")->count(), 0);
-        QCOMPARE(s.get<QListWidget>("ListBox2")->count(), 0);
+        QCOMPARE(ListBox::count(s.get<QListView>("ListBox1")), 0);
+        QCOMPARE(ListBox::count(s.get<QListView>("ListBox2")), 0);
         // the rest of the start-up still happened
         QVERIFY(s.get<QGroupBox>("GroupBox2")->isVisible());
         QVERIFY(!s.get<QGroupBox>("GroupBox1")->isVisible());
@@ -288,8 +287,8 @@ private slots:
             items << categories->itemText(i);
         QCOMPARE(items, (QStringList{"alfa", "Beta", "Zeta"}));
         QCOMPARE(s.get<QComboBox>("DBComboBox2")->count(), 1);
-        QCOMPARE(s.get<QListWidget>("ListBox1")->count(), 0);
-        QCOMPARE(s.get<QListWidget>("ListBox2")->count(), 0);
+        QCOMPARE(ListBox::count(s.get<QListView>("ListBox1")), 0);
+        QCOMPARE(ListBox::count(s.get<QListView>("ListBox2")), 0);
     }
 
     // A list box that the start-up could not fill never overwrites its file with less.
@@ -385,11 +384,11 @@ private slots:
             QVERIFY(QFile::remove(file));
         else
             writeBytes(file, meanwhile);
-        auto* listBox = s.get<QListWidget>(categories ? "ListBox1" : "ListBox2");
+        auto* listBox = s.get<QListView>(categories ? "ListBox1" : "ListBox2");
         if (!selected.isEmpty()) {
-            const QList<QListWidgetItem*> items = listBox->findItems(selected, Qt::MatchExactly);
-            QCOMPARE(items.size(), 1);
-            listBox->setCurrentItem(items.first());
+            const QStringList items = ListBox::items(listBox);
+            QCOMPARE(items.count(selected), 1);
+            ListBox::select(listBox, int(items.indexOf(selected)));
         }
         if (!categories && name.isEmpty())
             s.addAddressee(""); // rewrites the list as it is, with a message
@@ -399,9 +398,7 @@ private slots:
             s.addCategory(name);
         s.desktop.takeBoxes();
         QCOMPARE(readBytes(file), after);
-        QStringList shown;
-        for (int i = 0; i < listBox->count(); ++i)
-            shown << listBox->item(i)->text();
+        const QStringList shown = ListBox::items(listBox);
         QCOMPARE(shown.join("\r\n") + (shown.isEmpty() ? "" : "\r\n"), QString::fromUtf8(after));
     }
 
@@ -423,13 +420,10 @@ private slots:
     {
         Session s("zeta\r\nAlfa\r\nbeta\r\n", "Verdi\r\nbianchi\r\n");
         s.start();
-        auto* box = s.get<QListWidget>("ListBox1");
-        QStringList items;
-        for (int i = 0; i < box->count(); ++i)
-            items << box->item(i)->text();
-        QCOMPARE(items, (QStringList{"Alfa", "beta", "zeta"}));
-        QCOMPARE(s.get<QListWidget>("ListBox2")->item(0)->text(), QString("bianchi"));
-        QCOMPARE(box->currentRow(), -1);
+        auto* box = s.get<QListView>("ListBox1");
+        QCOMPARE(ListBox::items(box), (QStringList{"Alfa", "beta", "zeta"}));
+        QCOMPARE(ListBox::items(s.get<QListView>("ListBox2")).value(0), QString("bianchi"));
+        QCOMPARE(ListBox::currentRow(box), -1);
     }
 
     void theLanguageIsRememberedFromRunToRun()

@@ -1,8 +1,11 @@
 #include "data/AppError.h"
 #include "data/lists/NameListFile.h"
+#include "data/lists/NameListModel.h"
 #include "tests/TestSupport.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
+#include <QSignalSpy>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -243,6 +246,59 @@ private slots:
             QCOMPARE(readBytes("ctg/inner/keep"), old);
         else if (obstacle != "missing folder")
             QCOMPARE(readBytes(name), old);
+    }
+
+    // The model that the list box and the selector share: its rows are what the file held when
+    // last read, and a change is made on what the file holds when it is made.
+    void theModelFollowsItsFile()
+    {
+        NameListModel list("ctg");
+        QAbstractItemModelTester tester(&list);
+        QSignalSpy stored(&list, &NameListModel::stored);
+        writeBytes("ctg", "zeta\nAlfa\r\nbeta");
+        list.load();
+        QCOMPARE(list.names(), (QStringList{"Alfa", "beta", "zeta"}));
+        QCOMPARE(list.index(1).data().toString(), QString("beta"));
+
+        writeBytes("ctg", "Mare\r\nalfa\r\n"); // another program, meanwhile
+        QCOMPARE(list.names(), (QStringList{"Alfa", "beta", "zeta"}));
+        const QStringList changed = list.withName("Alfa");
+        QCOMPARE(changed, (QStringList{"alfa", "Alfa", "Mare"}));
+        list.store(changed);
+        QCOMPARE(readBytes("ctg"), QByteArray("alfa\r\nAlfa\r\nMare\r\n"));
+        QCOMPARE(list.names(), changed);
+        QCOMPARE(stored.size(), 1);
+
+        // the second of two equal names, when the file still holds two; else the last one
+        QCOMPARE(list.without("Alfa", 0), (QStringList{"alfa", "Mare"}));
+        QCOMPARE(list.without("Mare", 1), (QStringList{"alfa", "Alfa"}));
+        QCOMPARE(list.without("Nessuno", 0), changed);
+
+        QVERIFY(QFile::remove("ctg"));
+        QCOMPARE(list.held(), QStringList());
+        QCOMPARE(list.withName("Zeta"), QStringList{"Zeta"});
+    }
+
+    void aListFileThatFailsLeavesTheModelAsItWas()
+    {
+        if (!permissionsApply())
+            QSKIP("file permissions do not bind this user");
+        NameListModel list("ctg");
+        QSignalSpy stored(&list, &NameListModel::stored);
+        writeBytes("ctg", "Zeta\r\n");
+        list.load();
+        QVERIFY(QFile::setPermissions("ctg", QFile::ReadOwner));
+        QVERIFY_THROWS_EXCEPTION(AppError, list.store(list.withName("Nuovo")));
+        QCOMPARE(readBytes("ctg"), QByteArray("Zeta\r\n"));
+        QCOMPARE(list.names(), QStringList{"Zeta"});
+
+        makeWritable("ctg");
+        QVERIFY(QFile::remove("ctg"));
+        QVERIFY(QDir().mkpath("ctg/inner")); // cannot be read: nothing to make a change on
+        QVERIFY_THROWS_EXCEPTION(AppError, list.load());
+        QVERIFY_THROWS_EXCEPTION(AppError, list.withName("Nuovo"));
+        QCOMPARE(list.names(), QStringList{"Zeta"});
+        QCOMPARE(stored.size(), 0);
     }
 
     void largeListsAndLongNamesReadBackIntact()

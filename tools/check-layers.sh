@@ -15,7 +15,7 @@
 #   ui/insert/         ui/insert/, ui/screen/, ui/common/, data/, i18n/, platform/
 #   ui/view/           ui/view/, ui/screen/, ui/common/, data/, i18n/, platform/
 #   ui/lists/          ui/lists/, ui/screen/, ui/common/, data/, i18n/, platform/
-#   ui/exchange/       ui/exchange/, ui/lists/, ui/screen/, ui/common/, data/, i18n/, platform/
+#   ui/exchange/       ui/exchange/, ui/screen/, ui/common/, data/, i18n/, platform/
 #   ui/window/         ui/, data/, i18n/, platform/
 #   bench/             bench/, data/, ui/, platform/
 #   tests/             every folder
@@ -44,7 +44,7 @@ BEGIN {
     may["ui/insert"] = "^(ui/insert|ui/screen|ui/common|data|i18n|platform)/"
     may["ui/view"] = "^(ui/view|ui/screen|ui/common|data|i18n|platform)/"
     may["ui/lists"] = "^(ui/lists|ui/screen|ui/common|data|i18n|platform)/"
-    may["ui/exchange"] = "^(ui/exchange|ui/lists|ui/screen|ui/common|data|i18n|platform)/"
+    may["ui/exchange"] = "^(ui/exchange|ui/screen|ui/common|data|i18n|platform)/"
     may["ui/window"] = "^(ui|data|i18n|platform)/"
     may["bench"] = "^(bench|data|ui|platform)/"
     project = "^(app|data|i18n|platform|ui|tests|bench|tools)/"

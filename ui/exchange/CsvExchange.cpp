@@ -4,9 +4,9 @@
 #include "data/Progress.h"
 #include "data/exchange/CsvExport.h"
 #include "data/exchange/CsvImport.h"
+#include "data/lists/NameListModel.h"
 #include "data/records/RecordStore.h"
 #include "platform/desktop/Desktop.h"
-#include "ui/lists/NameList.h"
 #include "ui/screen/Guard.h"
 
 #include <QDir>
@@ -54,8 +54,8 @@ QString native(const QString& path)
 
 } // namespace
 
-CsvExchange::CsvExchange(RecordStore& store, Desktop& desktop, NameList& categories,
-                         NameList& addressees, Language english, QWidget* window)
+CsvExchange::CsvExchange(RecordStore& store, Desktop& desktop, NameListModel& categories,
+                         NameListModel& addressees, Language english, QWidget* window)
     : QObject(window), m_store(store), m_desktop(desktop), m_categories(categories),
       m_addressees(addressees), m_english(std::move(english)), m_window(window)
 {
@@ -291,7 +291,7 @@ bool CsvExchange::storeRecords(const CsvImport& file)
 void CsvExchange::addNames(const QStringList& categories, const QStringList& addressees)
 {
     QStringList failures;
-    const auto add = [this, &failures](NameList& list, const QStringList& names) {
+    const auto add = [this, &failures](NameListModel& list, const QStringList& names) {
         try {
             list.addAll(names);
         } catch (const AppError& e) {

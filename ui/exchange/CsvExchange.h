@@ -10,7 +10,7 @@
 
 class CsvImport;
 class Desktop;
-class NameList;
+class NameListModel;
 class ProgressWindow;
 class RecordStore;
 class QWidget;
@@ -34,8 +34,8 @@ public:
     using Language = std::function<bool()>;
 
     // Dialogs are parented on `window`, which also owns this.
-    CsvExchange(RecordStore& store, Desktop& desktop, NameList& categories, NameList& addressees,
-                Language english, QWidget* window);
+    CsvExchange(RecordStore& store, Desktop& desktop, NameListModel& categories,
+                NameListModel& addressees, Language english, QWidget* window);
 
     // Each asks for the whole exchange, which then runs from the event loop, asking the user what
     // it needs; failures are shown in the application's error box. A request while one runs, or
@@ -61,8 +61,8 @@ private:
 
     RecordStore& m_store;
     Desktop& m_desktop;
-    NameList& m_categories;
-    NameList& m_addressees;
+    NameListModel& m_categories;
+    NameListModel& m_addressees;
     Language m_english;
     QWidget* m_window;
     QString m_lastExport; // the file last exported to

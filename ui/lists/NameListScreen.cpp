@@ -1,11 +1,12 @@
 #include "ui/lists/NameListScreen.h"
 
+#include "data/lists/NameListModel.h"
 #include "ui/common/Widgets.h"
 #include "ui/lists/NameEdit.h"
-#include "ui/lists/NameList.h"
+#include "ui/lists/NameListViews.h"
 #include "ui/screen/Controls.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <array>
 
@@ -23,14 +24,12 @@ struct Layout {
     const char* name;
     QRect bounds;
     const char* title;
-    const char* file;
     std::array<Control, 5> controls; // in tab order, which is also the order they are made in
 };
 
 const Layout Categories{"FrmInsCat",
                         {40, 38, 508, 258},
                         "Category Add",
-                        "ctg",
                         {{{Role::Add, "Button3", {30, 199, 75, 21}},
                           {Role::List, "ListBox1", {30, 48, 453, 145}},
                           {Role::Delete, "Button4", {295, 199, 75, 21}},
@@ -40,7 +39,6 @@ const Layout Categories{"FrmInsCat",
 const Layout Addressees{"FrmIndDest",
                         {64, 345, 508, 245},
                         "Destinatary Add",
-                        "dst",
                         {{{Role::Add, "Button5", {26, 199, 75, 21}},
                           {Role::Delete, "Button6", {295, 199, 75, 21}},
                           {Role::Name, "Edit2", {107, 199, 178, 21}},
@@ -52,9 +50,9 @@ const Layout& layoutOf(NameListScreen::Kind kind)
     return kind == NameListScreen::Kind::Categories ? Categories : Addressees;
 }
 
-QListWidget* listBox(QWidget* parent, const char* name, QRect bounds)
+QListView* listBox(QWidget* parent, const char* name, QRect bounds)
 {
-    auto* box = makeChild<QListWidget>(parent, name, bounds);
+    auto* box = makeChild<QListView>(parent, name, bounds);
     box->setSelectionMode(QAbstractItemView::SingleSelection);
     box->setUniformItemSizes(true);
     return box;
@@ -65,20 +63,20 @@ void capitalize(NameEdit* edit)
 {
     const auto [start, length] = edit->selection();
     if (length == 0) {
-        edit->setText(NameList::capitalized(edit->text()));
+        edit->setText(NameListModel::capitalized(edit->text()));
         return;
     }
     const QString text = edit->text();
-    edit->setText(text.left(start) + NameList::capitalized(text.mid(start, length)) +
+    edit->setText(text.left(start) + NameListModel::capitalized(text.mid(start, length)) +
                   text.mid(start + length));
 }
 
 } // namespace
 
-NameListScreen::NameListScreen(Kind kind, Desktop& desktop, Language english, QWidget* parent)
+NameListScreen::NameListScreen(Kind kind, NameListModel& list, Desktop& desktop, Language english,
+                               QWidget* parent)
     : Screen(layoutOf(kind).name, layoutOf(kind).bounds, {24, 77, 879, 480},
-             QString::fromUtf8(layoutOf(kind).title), desktop, std::move(english), parent),
-      m_kind(kind)
+             QString::fromUtf8(layoutOf(kind).title), desktop, std::move(english), parent)
 {
     QWidget* previous = nullptr; // in the tab order
     for (const Control& c : layoutOf(kind).controls) {
@@ -104,6 +102,7 @@ NameListScreen::NameListScreen(Kind kind, Desktop& desktop, Language english, QW
             setTabOrder(previous, made);
         previous = made;
     }
+    m_names = std::make_unique<NameListViews>(list, m_listBox);
 
     connect(m_mainMenu, &QPushButton::clicked, this, &Screen::mainMenuPressed);
     const bool categories = kind == Kind::Categories;
@@ -125,8 +124,7 @@ NameListScreen::~NameListScreen() = default;
 
 void NameListScreen::offerIn(QComboBox* selector, FieldBinder& binder)
 {
-    m_names = std::make_unique<NameList>(QString::fromLatin1(layoutOf(m_kind).file), m_listBox,
-                                         selector, binder);
+    m_names->offerIn(selector, binder);
 }
 
 void NameListScreen::enter()

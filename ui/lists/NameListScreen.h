@@ -6,9 +6,10 @@
 
 class FieldBinder;
 class NameEdit;
-class NameList;
+class NameListModel;
+class NameListViews;
 class QComboBox;
-class QListWidget;
+class QListView;
 class QPushButton;
 
 // A screen that keeps one name list: the category screen (FrmInsCat, list "ctg") or the
@@ -21,13 +22,15 @@ class NameListScreen final : public Screen {
 public:
     enum class Kind { Categories, Addressees };
 
-    NameListScreen(Kind kind, Desktop& desktop, Language english, QWidget* parent);
+    // The screen keeps `list`, which it shows in its list box.
+    NameListScreen(Kind kind, NameListModel& list, Desktop& desktop, Language english,
+                   QWidget* parent);
     ~NameListScreen() override;
 
     // From now on the list is also offered by `selector` (the insert screen's), shown through
     // `binder`.
     void offerIn(QComboBox* selector, FieldBinder& binder);
-    NameList& names() { return *m_names; }
+    NameListViews& names() { return *m_names; }
 
     // The name box takes the focus; leaving empties it.
     void enter() override;
@@ -41,10 +44,9 @@ private:
     void Button4Click();
     void Button6Click();
 
-    Kind m_kind;
-    std::unique_ptr<NameList> m_names;
+    std::unique_ptr<NameListViews> m_names;
     QPushButton* m_add;
-    QListWidget* m_listBox;
+    QListView* m_listBox;
     QPushButton* m_delete;
     QPushButton* m_mainMenu;
     NameEdit* m_name;

@@ -1,6 +1,7 @@
 #include "ui/window/MainWindow.h"
 
 #include "data/AppError.h"
+#include "data/lists/NameListModel.h"
 #include "data/records/RecordStore.h"
 #include "data/store/LanguageStore.h"
 #include "i18n/Messages.h"
@@ -8,8 +9,8 @@
 #include "ui/exchange/CsvExchange.h"
 #include "ui/info/InfoWindows.h"
 #include "ui/insert/InsertScreen.h"
-#include "ui/lists/NameList.h"
 #include "ui/lists/NameListScreen.h"
+#include "ui/lists/NameListViews.h"
 #include "ui/screen/FieldBinder.h"
 #include "ui/screen/Guard.h"
 #include "ui/view/ViewScreen.h"
@@ -63,16 +64,21 @@ TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exe
     buildMenu();
     const auto english = [this] { return this->english(); };
     GroupBox2 = new MainPanel(client);
-    FrmInsCat = new NameListScreen(NameListScreen::Kind::Categories, m_desktop, english, client);
-    FrmIndDest = new NameListScreen(NameListScreen::Kind::Addressees, m_desktop, english, client);
+    // the lists' files are named from the current directory, wherever it is at each use
+    auto* categories = new NameListModel(QStringLiteral("ctg"), this);
+    auto* addressees = new NameListModel(QStringLiteral("dst"), this);
+    FrmInsCat = new NameListScreen(NameListScreen::Kind::Categories, *categories, m_desktop,
+                                   english, client);
+    FrmIndDest = new NameListScreen(NameListScreen::Kind::Addressees, *addressees, m_desktop,
+                                    english, client);
     FrmIns = new InsertScreen(ClientDataSet1, *DataSource1, m_desktop, english, client);
     GroupBox1 = new ViewScreen(ClientDataSet1, *DataSource1, m_exeDir, m_desktop, english, client);
     FrmInsCat->offerIn(FrmIns->selector(Field::Categoria), *DataSource1);
     FrmIndDest->offerIn(FrmIns->selector(Field::Destinatario), *DataSource1);
     connectScreens();
     new ReloadOffer(ClientDataSet1, m_desktop, english, this);
-    auto* exchange = new CsvExchange(ClientDataSet1, m_desktop, FrmInsCat->names(),
-                                     FrmIndDest->names(), english, this);
+    auto* exchange =
+        new CsvExchange(ClientDataSet1, m_desktop, *categories, *addressees, english, this);
     connect(GroupBox1, &ViewScreen::exportRequested, exchange, &CsvExchange::exportRecords);
     connect(GroupBox1, &ViewScreen::importRequested, exchange, &CsvExchange::importRecords);
     resize(978, 586 + menuBar()->sizeHint().height());
