@@ -1,3 +1,5 @@
+#include "data/find/RecordView.h"
+#include "data/records/Catalogue.h"
 #include "data/records/RecordModel.h"
 #include "data/records/RecordStore.h"
 #include "tests/TestSupport.h"
@@ -33,10 +35,11 @@ private:
             list << store.value(i, Field::Oggetto);
         return list;
     }
-    static void find(RecordStore& store, const QString& text)
+    static void find(RecordStore& store, const QString& text) { find(store.view(), text); }
+    static void find(RecordView& view, const QString& text)
     {
-        store.setFindText(text);
-        store.waitForFind();
+        view.setFindText(text);
+        view.waitForFind();
     }
     static void smallCatalogue(RecordStore& store)
     {
@@ -94,7 +97,7 @@ private:
 
     // `count` records of one category and addressee, each with its number as its subject and
     // the note `noteOf` gives it: in view in the order of their numbers.
-    static void numbered(RecordStore& store, int count,
+    static void numbered(Catalogue& catalogue, int count,
                          const std::function<QByteArray(int)>& noteOf)
     {
         std::vector<QByteArray> subjects;
@@ -106,13 +109,13 @@ private:
         std::vector<RecordStore::Utf8Record> records;
         for (int i = 0; i < count; ++i)
             records.push_back({"Archivio", "Rossi", subjects[size_t(i)], notes[size_t(i)], {}});
-        QVERIFY(store.addRecords(records));
+        QVERIFY(catalogue.addRecords(records));
     }
-    static QList<int> numbersInView(const RecordStore& store)
+    static QList<int> numbersInView(const RecordView& view)
     {
         QList<int> numbers;
-        for (int i = 0; i < store.count(); ++i)
-            numbers << store.value(i, Field::Oggetto).toInt();
+        for (int i = 0; i < view.count(); ++i)
+            numbers << view.value(i, Field::Oggetto).toInt();
         return numbers;
     }
 
@@ -224,23 +227,24 @@ private slots:
     {
         constexpr int Records = 40000; // many times the rows searched between looks at a cancel
         const QStringList texts{"1", "12", "123", "7"};
-        RecordStore::FindProbe probe;
+        RecordView::FindProbe probe;
         {
-            RecordStore store;
-            numbered(store, Records, [](int) { return QByteArray(); });
-            store.setFindProbe(&probe);
-            QSignalSpy finished(&store, &RecordStore::findFinished);
+            Catalogue catalogue; // the view alone: no current record, no widget
+            RecordView view(catalogue);
+            numbered(catalogue, Records, [](int) { return QByteArray(); });
+            view.setFindProbe(&probe);
+            QSignalSpy finished(&view, &RecordView::findFinished);
             QWriteLocker hold(&probe.gate);
             for (const QString& text : texts)
-                store.setFindText(text);
+                view.setFindText(text);
             hold.unlock();
-            QTRY_VERIFY(!store.findRunning());
+            QTRY_VERIFY(!view.findRunning());
             QCOMPARE(finished.count(), 1);
             QList<int> sevens;
             for (int i = 0; i < Records; ++i)
                 if (QString::number(i).contains(u'7'))
                     sevens << i;
-            QCOMPARE(numbersInView(store), sevens);
+            QCOMPARE(numbersInView(view), sevens);
         } // gone once every search it began has ended
         QCOMPARE(probe.parts.load(), texts.size());
         const size_t searched = probe.rowsSearched;
@@ -277,22 +281,23 @@ private slots:
         if (QThread::idealThreadCount() < 2)
             QSKIP("one processor: a search is never split");
         const QList<int> hits{0, 1, 250, 498, 499, 500, 501, 599, 600, 601, 750, 998, 999};
-        RecordStore::FindProbe probe;
-        RecordStore store;
-        numbered(store, 1000, [&](int i) {
+        RecordView::FindProbe probe;
+        Catalogue catalogue;
+        RecordView view(catalogue);
+        numbered(catalogue, 1000, [&](int i) {
             return QByteArray(i >= 200 ? "wide " : "") + (hits.contains(i) ? "hit" : "miss");
         });
-        store.setFindProbe(&probe);
-        for (size_t size : {size_t(partRows), RecordStore::FindPartRows}) {
+        view.setFindProbe(&probe);
+        for (size_t size : {size_t(partRows), RecordView::FindPartRows}) {
             // the wider text in one part: only the search among its result is split
-            store.setFindPartRows(RecordStore::FindPartRows);
-            find(store, {});
-            find(store, wider);
-            store.setFindPartRows(size);
+            view.setFindPartRows(RecordView::FindPartRows);
+            find(view, {});
+            find(view, wider);
+            view.setFindPartRows(size);
             probe.parts = 0;
-            find(store, text);
-            QCOMPARE(numbersInView(store), found);
-            QCOMPARE(probe.parts.load(), size == RecordStore::FindPartRows ? 1 : 2);
+            find(view, text);
+            QCOMPARE(numbersInView(view), found);
+            QCOMPARE(probe.parts.load(), size == RecordView::FindPartRows ? 1 : 2);
         }
     }
 

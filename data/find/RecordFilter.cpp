@@ -1,5 +1,5 @@
 // The catalogue in view: the filter on the first letters of a field.
-#include "data/records/RecordStore.h"
+#include "data/find/RecordView.h"
 
 #include "data/AppError.h"
 
@@ -7,7 +7,7 @@
 
 // ---- filter ----
 
-std::optional<RecordStore::Filter> RecordStore::parseFilter(const QString& expression)
+std::optional<RecordView::Filter> RecordView::parseFilter(const QString& expression)
 {
     const QString text = expression.trimmed();
     if (text.isEmpty())
@@ -48,20 +48,20 @@ std::optional<RecordStore::Filter> RecordStore::parseFilter(const QString& expre
     return filter;
 }
 
-bool RecordStore::passes(const Row& row) const
+bool RecordView::passes(const Row& row) const
 {
     if (m_finding)
         return foundBy(m_findShown, row);
     if (!m_filter)
         return true;
-    return m_filter->matches(utf8(row, m_filter->field));
+    return m_filter->matches(m_catalogue.utf8(row, m_filter->field));
 }
 
-void RecordStore::applyFilter()
+void RecordView::applyFilter()
 {
     m_visible.clear();
     if (!m_filter) {
-        m_visible.append(0, quint32(m_rows.size()));
+        m_visible.append(0, quint32(m_catalogue.size()));
         return;
     }
     if (m_filter->field == Field::Categoria) {
@@ -69,7 +69,7 @@ void RecordStore::applyFilter()
         return;
     }
     quint32 index = 0;
-    for (const std::vector<Row>& block : m_rows.blocks())
+    for (const std::vector<Row>& block : m_catalogue.rows().blocks())
         for (const Row& row : block) {
             if (passes(row))
                 m_visible.append(index, 1);
@@ -79,26 +79,26 @@ void RecordStore::applyFilter()
 
 // The rows are in category order, so the categories that pass make runs of rows found by
 // binary search: the cost follows the number of categories, not of records.
-void RecordStore::showCategoriesThatPass()
+void RecordView::showCategoriesThatPass()
 {
-    const std::vector<quint32> rank = m_categories.ranks();
+    const std::vector<quint32> rank = m_catalogue.categories().ranks();
     struct Group {
         bool any = false;
         bool all = true;
     };
     std::vector<Group> groups(rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end()) + 1);
-    for (quint32 id = 0; id < m_categories.size(); ++id) {
-        const bool pass = m_filter->matches(m_categories.utf8(id));
+    for (quint32 id = 0; id < m_catalogue.categories().size(); ++id) {
+        const bool pass = m_filter->matches(m_catalogue.categories().utf8(id));
         groups[rank[id]].any |= pass;
         groups[rank[id]].all &= pass;
     }
     // the first row whose category ranks at or after r
     const auto firstAtOrAfter = [&](quint32 r) {
         size_t low = 0;
-        size_t high = m_rows.size();
+        size_t high = m_catalogue.size();
         while (low < high) {
             const size_t mid = (low + high) / 2;
-            if (rank[m_rows[mid].category] < r)
+            if (rank[m_catalogue.rows()[mid].category] < r)
                 low = mid + 1;
             else
                 high = mid;
@@ -116,15 +116,15 @@ void RecordStore::showCategoriesThatPass()
         }
         // names the collation holds equal but that do not all pass: row by row
         for (size_t i = from; i < to; ++i)
-            if (passes(m_rows[i]))
+            if (passes(m_catalogue.rows()[i]))
                 m_visible.append(quint32(i), 1);
     }
 }
 
-void RecordStore::setFiltered(bool on)
+void RecordView::setFiltered(bool on)
 {
     const auto filter = on ? parseFilter(m_filterText) : std::nullopt;
-    finishPending();
+    finishEdits();
     if (on) {
         cancelFind();
         m_finding = false;
@@ -140,10 +140,10 @@ void RecordStore::setFiltered(bool on)
     else if (!m_finding) // turning off a filter that was not on leaves a find alone
         m_visible.clear();
     emit wasReset();
-    moveTo(0);
+    emit restarted();
 }
 
-void RecordStore::setFilter(const QString& expression)
+void RecordView::setFilter(const QString& expression)
 {
     if (!m_filtered) {
         m_filterText = expression;
@@ -151,7 +151,7 @@ void RecordStore::setFilter(const QString& expression)
     }
     const auto filter = parseFilter(expression);
     m_filterText = expression;
-    finishPending();
+    finishEdits();
     if (expression != m_filterInForce) {
         emit aboutToReset();
         m_filter = filter;
@@ -159,5 +159,5 @@ void RecordStore::setFilter(const QString& expression)
         applyFilter();
         emit wasReset();
     }
-    moveTo(0);
+    emit restarted();
 }

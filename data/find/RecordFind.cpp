@@ -1,5 +1,5 @@
 // The catalogue in view: the records that hold every word of a find.
-#include "data/records/RecordStore.h"
+#include "data/find/RecordView.h"
 
 #include <QSemaphore>
 #include <atomic>
@@ -7,7 +7,7 @@
 // A search on a worker thread, over its own copy of what it reads: the rows (small), the names
 // (sharing their bytes) and the arena's text, whose bytes never move and stay while the store
 // lives, deleted records' included.
-struct RecordStore::FindJob {
+struct RecordView::FindJob {
     static constexpr size_t Chunk = 4096; // rows searched between looks at `cancelled`
     static constexpr size_t Ahead = 8;    // rows whose text is fetched ahead of the search
 
@@ -29,7 +29,7 @@ struct RecordStore::FindJob {
 
 // The rows are in category order, not in the order their text was stored: without fetching
 // ahead, the search would wait for memory at every row.
-void RecordStore::FindJob::run(size_t part)
+void RecordView::FindJob::run(size_t part)
 {
     const size_t from = rows.size() * part / found.size();
     const size_t to = rows.size() * (part + 1) / found.size();
@@ -57,7 +57,8 @@ void RecordStore::FindJob::run(size_t part)
         bool all = true;
         for (size_t w = 0; w < words.size() && all; ++w)
             all = inCategory[w][e.category] || inAddressee[w][e.addressee] ||
-                  words[w].foundInParts(e.rest + RestHeader, restLengths(e.rest));
+                  words[w].foundInParts(e.rest + Catalogue::RestHeader,
+                                        Catalogue::restLengths(e.rest));
         if (all)
             found[part].append(rowIndex.empty() ? quint32(i) : rowIndex[i], 1);
     }
@@ -65,7 +66,7 @@ void RecordStore::FindJob::run(size_t part)
         probe->rowsSearched += i - from;
 }
 
-RowSpans RecordStore::FindJob::result()
+RowSpans RecordView::FindJob::result()
 {
     RowSpans all = std::move(found[0]);
     for (size_t p = 1; p < found.size(); ++p)
@@ -76,19 +77,19 @@ RowSpans RecordStore::FindJob::result()
 
 // ---- find ----
 
-bool RecordStore::foundBy(const FindQuery& query, const Row& row) const
+bool RecordView::foundBy(const FindQuery& query, const Row& row) const
 {
     return std::all_of(query.words().begin(), query.words().end(), [&](const FindWord& w) {
-        return w.foundIn(m_categories.utf8(row.category)) ||
-               w.foundIn(m_addressees.utf8(row.addressee)) ||
-               w.foundInParts(row.rest + RestHeader, restLengths(row.rest));
+        return w.foundIn(m_catalogue.categories().utf8(row.category)) ||
+               w.foundIn(m_catalogue.addressees().utf8(row.addressee)) ||
+               w.foundInParts(row.rest + Catalogue::RestHeader, Catalogue::restLengths(row.rest));
     });
 }
 
-void RecordStore::setFindText(const QString& text)
+void RecordView::setFindText(const QString& text)
 {
     FindQuery query(text);
-    finishPending();
+    finishEdits();
     m_findText = text;
     if (query.isEmpty()) {
         cancelFind();
@@ -98,7 +99,7 @@ void RecordStore::setFindText(const QString& text)
             m_findShown = {};
             m_visible.clear();
             emit wasReset();
-            moveTo(0);
+            emit restarted();
         }
         emit findFinished();
         return;
@@ -110,7 +111,7 @@ void RecordStore::setFindText(const QString& text)
         m_filterInForce.clear();
         m_visible.clear();
         emit wasReset();
-        moveTo(0);
+        emit restarted();
     }
     if (m_findJob && m_findJob->query == query)
         return; // the same words are being searched for
@@ -122,7 +123,7 @@ void RecordStore::setFindText(const QString& text)
     startFind(std::move(query));
 }
 
-void RecordStore::startFind(FindQuery query)
+void RecordView::startFind(FindQuery query)
 {
     cancelFind();
     auto job = std::make_shared<FindJob>();
@@ -139,7 +140,7 @@ void RecordStore::startFind(FindQuery query)
         job->rows.reserve(m_visible.size());
         job->rowIndex.reserve(m_visible.size());
         // the runs are in order: walk the blocks alongside
-        const std::vector<std::vector<Row>>& blocks = m_rows.blocks();
+        const std::vector<std::vector<Row>>& blocks = m_catalogue.rows().blocks();
         size_t block = 0;
         size_t blockStart = 0;
         for (const RowSpans::Run& run : m_visible.runs())
@@ -150,14 +151,14 @@ void RecordStore::startFind(FindQuery query)
                 job->rowIndex.push_back(r);
             }
     } else {
-        job->rows.reserve(m_rows.size());
-        for (const std::vector<Row>& block : m_rows.blocks())
+        job->rows.reserve(m_catalogue.size());
+        for (const std::vector<Row>& block : m_catalogue.rows().blocks())
             for (const Row& row : block)
                 job->rows.push_back(entry(row));
     }
     job->probe = m_findProbe;
-    job->categories = m_categories.names();
-    job->addressees = m_addressees.names();
+    job->categories = m_catalogue.categories().names();
+    job->addressees = m_catalogue.addressees().names();
     m_findChanges.clear();
     m_findJob = job;
     const size_t parts = std::clamp<size_t>(job->rows.size() / m_findPartRows, 1,
@@ -175,7 +176,7 @@ void RecordStore::startFind(FindQuery query)
         });
 }
 
-void RecordStore::cancelFind()
+void RecordView::cancelFind()
 {
     if (m_findJob)
         m_findJob->cancelled = true;
@@ -183,19 +184,19 @@ void RecordStore::cancelFind()
     m_findChanges.clear();
 }
 
-void RecordStore::noteChange(bool inserted, quint32 row, const Row& record)
+void RecordView::noteChange(bool inserted, quint32 row, const Row& record)
 {
     if (m_findJob)
         m_findChanges.push_back({inserted, row, record});
 }
 
-void RecordStore::findDone(const std::shared_ptr<FindJob>& job)
+void RecordView::findDone(const std::shared_ptr<FindJob>& job)
 {
     if (job == m_findJob) // not cancelled, not shown yet by waitForFind
         showFound(*job);
 }
 
-void RecordStore::waitForFind()
+void RecordView::waitForFind()
 {
     if (!m_findJob)
         return;
@@ -204,7 +205,7 @@ void RecordStore::waitForFind()
     showFound(*job);
 }
 
-void RecordStore::showFound(FindJob& job)
+void RecordView::showFound(FindJob& job)
 {
     m_findJob.reset();
     // the search saw the rows as they were when it started
@@ -223,6 +224,6 @@ void RecordStore::showFound(FindJob& job)
     m_findShown = std::move(job.query);
     m_visible = std::move(found);
     emit wasReset();
-    moveTo(0);
+    emit restarted();
     emit findFinished();
 }

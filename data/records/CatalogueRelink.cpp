@@ -1,8 +1,7 @@
-// Changing stored records: editing one, giving one another file, moving the files of a folder.
-#include "data/records/RecordStore.h"
+// The catalogue giving records other files: a moved folder, files found again.
+#include "data/records/Catalogue.h"
 
 #include "data/files/FileLookup.h"
-#include "data/records/RecordRules.h"
 #include "data/store/StoreFile.h"
 #include "platform/system/LargeBlocks.h"
 
@@ -96,119 +95,10 @@ private:
 
 } // namespace
 
-// ---- one record ----
-
-void RecordStore::edit()
-{
-    finishPending();
-    if (m_current < 0)
-        return;
-    Record values;
-    for (int i = 0; i < FieldCount; ++i)
-        values[i] = value(m_current, Field(i));
-    m_editing = m_rows[rowIndex(m_current)];
-    m_pending = std::move(values);
-    m_pendingWritten = false;
-    emit currentChanged();
-}
-
-void RecordStore::storeEdit()
-{
-    std::array<QByteArray, FieldCount> utf = pendingUtf8();
-    // A value left as it was goes back as the bytes it was read as: one that is not valid UTF-8
-    // (a file's name kept by another program) does not survive the way through text.
-    for (int i = 0; i < FieldCount; ++i) {
-        const QByteArrayView was = utf8(*m_editing, Field(i));
-        if (utf[i] != was && (*m_pending)[i] == QString::fromUtf8(was))
-            utf[i] = was.toByteArray();
-    }
-    const std::optional<quint32> at = indexOfRow(m_editing->category, m_editing->rowId);
-    if (!at) { // gone meanwhile: what was typed is kept as a new record
-        m_editing.reset();
-        storePending();
-        return;
-    }
-    replaceRow(*at, utf); // when the file refuses, the record stays pending, as typed
-    m_pending.reset();
-    m_editing.reset();
-}
-
-void RecordStore::setFile(int row, const QString& path)
-{
-    finishPending();
-    if (row < 0 || row >= count())
-        return;
-    const quint32 ri = rowIndex(row);
-    std::array<QByteArray, FieldCount> utf;
-    for (int i = 0; i < FieldCount; ++i)
-        utf[i] = utf8(m_rows[ri], Field(i)).toByteArray();
-    utf[fieldIndex(Field::File)] = RecordRules::storedValue(Field::File, path).toUtf8();
-    replaceRow(ri, utf);
-    emit currentChanged();
-}
-
-std::optional<RecordStore::RecordRef> RecordStore::currentRecord() const
-{
-    if (m_pending || m_current < 0)
-        return std::nullopt;
-    const Row& row = m_rows[rowIndex(m_current)];
-    return RecordRef{row.category, row.rowId};
-}
-
-bool RecordStore::makeCurrent(const RecordRef& record)
-{
-    const std::optional<quint32> ri = indexOfRow(record.category, record.rowId);
-    if (!ri)
-        return false;
-    size_t place = *ri;
-    if (restricted()) {
-        place = m_visible.placeOf(*ri);
-        if (place >= m_visible.size() || m_visible.row(place) != *ri)
-            return false;
-    }
-    if (int(place) != m_current || m_pending)
-        setCurrentRow(int(place));
-    return true;
-}
-
-void RecordStore::replaceRow(quint32 ri, const std::array<QByteArray, FieldCount>& utf)
-{
-    const qint64 rowId = m_rows[ri].rowId;
-    if (StoreFile* f = file())
-        f->update(rowId, valuesOf(m_rows[ri]), {utf[0], utf[1], utf[2], utf[3], utf[4]});
-    Row row = rowFrom(utf, rowId);
-    dropText(m_rows[ri]);
-    takeRow(ri);
-    putRow(std::move(row));
-    compactText();
-}
-
-std::optional<quint32> RecordStore::indexOfRow(quint32 category, qint64 rowId) const
-{
-    // the records of a category lie together
-    size_t low = 0;
-    size_t high = m_rows.size();
-    while (low < high) {
-        const size_t mid = (low + high) / 2;
-        if (m_categories.compare(m_rows[mid].category, category) < 0)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    for (size_t i = low;
-         i < m_rows.size() && m_categories.compare(m_rows[i].category, category) == 0; ++i)
-        if (m_rows[i].rowId == rowId)
-            return quint32(i);
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].rowId == rowId)
-            return quint32(i);
-    return std::nullopt;
-}
-
 // ---- a moved folder ----
 
-std::optional<RecordStore::FolderMove>
-RecordStore::proposeMove(QByteArrayView oldPath, const QString& newFolder, const QString& baseDir)
+std::optional<Catalogue::FolderMove>
+Catalogue::proposeMove(QByteArrayView oldPath, const QString& newFolder, const QString& baseDir)
 {
     const QByteArray path = absoluteFile(oldPath, baseFolder(baseDir));
     std::vector<qsizetype> from = nameEnds(path);
@@ -236,8 +126,7 @@ RecordStore::proposeMove(QByteArrayView oldPath, const QString& newFolder, const
                       QDir::toNativeSeparators(toPath.isEmpty() ? QStringLiteral("/") : toPath)};
 }
 
-RecordStore::MovedFiles RecordStore::movedFiles(const FolderMove& move,
-                                                const QString& baseDir) const
+Catalogue::MovedFiles Catalogue::movedFiles(const FolderMove& move, const QString& baseDir) const
 {
     const QByteArray base = baseFolder(baseDir);
     MovedFiles moved{{absoluteFile(move.from, base), move.to}, baseDir, {}};
@@ -254,8 +143,8 @@ RecordStore::MovedFiles RecordStore::movedFiles(const FolderMove& move,
     return moved;
 }
 
-RecordStore::MoveCount RecordStore::countFound(const MovedFiles& moved,
-                                               const std::function<void()>& alive)
+Catalogue::MoveCount Catalogue::countFound(const MovedFiles& moved,
+                                           const std::function<void()>& alive)
 {
     const QByteArray base = baseFolder(moved.baseDir);
     const QByteArray& from = moved.move.from;
@@ -280,7 +169,7 @@ RecordStore::MoveCount RecordStore::countFound(const MovedFiles& moved,
     return count;
 }
 
-RecordStore::MoveCount RecordStore::countMove(const FolderMove& move, const QString& baseDir) const
+Catalogue::MoveCount Catalogue::countMove(const FolderMove& move, const QString& baseDir) const
 {
     return countFound(movedFiles(move, baseDir));
 }
@@ -301,7 +190,7 @@ inline void prefetch(const void* at)
 
 } // namespace
 
-RecordFiles RecordStore::recordFiles() const
+RecordFiles Catalogue::recordFiles() const
 {
     RecordFiles files;
     files.reserve(m_rows.size(), qsizetype(m_rows.size()) * 80); // paths of about 60 bytes
@@ -320,9 +209,9 @@ RecordFiles RecordStore::recordFiles() const
     return files;
 }
 
-int RecordStore::relink(const PathChanges& changes)
+int Catalogue::relink(const PathChanges& changes)
 {
-    finishPending();
+    finishEdits();
     // the changes by row id, to find each row's in one pass over the rows
     const ChangeIndex byRow(changes);
     struct Hit {
@@ -359,25 +248,17 @@ int RecordStore::relink(const PathChanges& changes)
             },
             qint64(m_rows.size()));
     }
-    const auto apply = [&] {
+    changeRows(Change::Relinked, [&] {
         for (const Hit& h : hits) {
             Row& row = m_rows[h.row];
             dropText(row);
             row = makeRow(row.category, row.addressee, restPart(row.rest, 0), restPart(row.rest, 1),
                           changes.to(h.change), row.rowId);
         }
-    };
-    if (restricted() || m_findJob) { // a filter or a find may pass other records now
-        showAgain(apply);
-        m_current = std::min(m_current, count() - 1);
-    } else {
-        apply();
-        emit rowsChanged();
-    }
+    });
     compactText();
     // what the change and the looking before it took for a while (their lists, the folders
     // read) goes back too
     giveBackFreedMemory();
-    emit currentChanged();
     return int(hits.size());
 }

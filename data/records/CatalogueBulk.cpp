@@ -1,11 +1,11 @@
 // The catalogue taking many records at once.
-#include "data/records/RecordStore.h"
+#include "data/records/Catalogue.h"
 
 #include "data/store/StoreFile.h"
 
-bool RecordStore::addRecords(const std::vector<Utf8Record>& records, const Progress& progress)
+bool Catalogue::addRecords(const std::vector<Utf8Record>& records, const Progress& progress)
 {
-    finishPending();
+    finishEdits();
     const qint64 count = qint64(records.size());
     // The file first, all in one transaction: when it is stopped or refused, memory is as it was.
     std::vector<qint64> rowIds(records.size(), 0);
@@ -35,33 +35,6 @@ bool RecordStore::addRecords(const std::vector<Utf8Record>& records, const Progr
                                r[fieldIndex(Field::File)], rowIds[i]));
     }
     sortRows(rows);
-
-    showAgain([&] { m_rows.assign(std::move(rows)); });
-    moveTo(0);
+    changeRows(Change::Replaced, [&] { m_rows.assign(std::move(rows)); });
     return true;
-}
-
-// Changes the rows as a whole, then works out again which are in view. A search still running
-// looks at the rows as they were: it starts again on them.
-void RecordStore::showAgain(const std::function<void()>& change)
-{
-    const bool searching = m_findJob != nullptr;
-    cancelFind();
-    emit aboutToReset();
-    change();
-    if (m_filtered) {
-        applyFilter();
-    } else if (m_finding) {
-        m_visible.clear();
-        quint32 index = 0;
-        for (const std::vector<Row>& block : m_rows.blocks())
-            for (const Row& row : block) {
-                if (foundBy(m_findShown, row))
-                    m_visible.append(index, 1);
-                ++index;
-            }
-    }
-    emit wasReset();
-    if (searching)
-        startFind(FindQuery(m_findText));
 }
