@@ -73,10 +73,9 @@ void capitalize(NameEdit* edit)
 
 } // namespace
 
-NameListScreen::NameListScreen(Kind kind, NameListModel& list, Desktop& desktop, Language english,
-                               QWidget* parent)
+NameListScreen::NameListScreen(Kind kind, NameListModel& list, const Guard& guard, QWidget* parent)
     : Screen(layoutOf(kind).name, layoutOf(kind).bounds, QString::fromUtf8(layoutOf(kind).title),
-             desktop, std::move(english), parent)
+             guard, parent)
 {
     QWidget* previous = nullptr; // in the tab order
     for (const Control& c : layoutOf(kind).controls) {

@@ -1,8 +1,8 @@
 #include "ui/screen/Screen.h"
 
-Screen::Screen(const char* name, QRect bounds, const QString& title, Desktop& desktop,
-               Language english, QWidget* parent)
-    : QGroupBox(title, parent), m_desktop(desktop), m_english(std::move(english))
+Screen::Screen(const char* name, QRect bounds, const QString& title, const Guard& guard,
+               QWidget* parent)
+    : QGroupBox(title, parent), m_guard(guard)
 {
     setObjectName(QString::fromLatin1(name));
     setGeometry(bounds);

@@ -22,8 +22,8 @@ class ViewScreen final : public Screen {
 
 public:
     // A relative path in a record is taken from `exeDir`, the catalogue's folder.
-    ViewScreen(RecordStore& store, FieldBinder& binder, const QString& exeDir, Desktop& desktop,
-               Language english, QWidget* parent);
+    ViewScreen(RecordStore& store, FieldBinder& binder, const QString& exeDir, const Guard& guard,
+               QWidget* parent);
 
     // Ends a find and empties the find box (leaving the screen does).
     void endFind();

@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/lists/NameListModel.h"
 #include "data/records/RecordStore.h"
+#include "data/store/Language.h"
 #include "data/store/LanguageStore.h"
 #include "i18n/Messages.h"
 #include "ui/common/Widgets.h"
@@ -40,10 +41,10 @@ QPoint placeIn(QRect frame, const QRect& available)
 
 } // namespace
 
-TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exeDir,
-               Desktop& desktop, QWidget* parent)
+TForm1::TForm1(RecordStore& records, LanguageStore& language, Guard& guard, const QString& exeDir,
+               QWidget* parent)
     : QMainWindow(parent), ClientDataSet1(records), ClientDataSet2(language), m_exeDir(exeDir),
-      m_desktop(desktop)
+      m_guard(guard), m_desktop(guard.desktop())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Fascicolario"));
@@ -61,53 +62,44 @@ TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exe
     DBCheckBox1 = makeChild<QCheckBox>(client, "DBCheckBox1", QRect(850, 0, 97, 17),
                                        QStringLiteral("DBCheckBox1"));
     DBCheckBox1->setVisible(false);
-    // a failure is told in the language the window shows when it happens
-    setErrorLanguage([this] { return english(); });
 
     buildMenu();
-    const auto english = [this] { return this->english(); };
     GroupBox2 = new MainPanel(client);
     // the lists' files are named from the current directory, wherever it is at each use
     auto* categories = new NameListModel(QStringLiteral("ctg"), this);
     auto* addressees = new NameListModel(QStringLiteral("dst"), this);
-    FrmInsCat = new NameListScreen(NameListScreen::Kind::Categories, *categories, m_desktop,
-                                   english, client);
-    FrmIndDest = new NameListScreen(NameListScreen::Kind::Addressees, *addressees, m_desktop,
-                                    english, client);
-    FrmIns = new InsertScreen(ClientDataSet1, *DataSource1, m_desktop, english, client);
-    GroupBox1 = new ViewScreen(ClientDataSet1, *DataSource1, m_exeDir, m_desktop, english, client);
+    FrmInsCat = new NameListScreen(NameListScreen::Kind::Categories, *categories, m_guard, client);
+    FrmIndDest = new NameListScreen(NameListScreen::Kind::Addressees, *addressees, m_guard, client);
+    FrmIns = new InsertScreen(ClientDataSet1, *DataSource1, m_guard, client);
+    GroupBox1 = new ViewScreen(ClientDataSet1, *DataSource1, m_exeDir, m_guard, client);
     FrmInsCat->offerIn(FrmIns->selector(Field::Categoria), *DataSource1);
     FrmIndDest->offerIn(FrmIns->selector(Field::Destinatario), *DataSource1);
     connectScreens();
-    new ReloadOffer(ClientDataSet1, m_desktop, english, this);
-    auto* exchange =
-        new CsvExchange(ClientDataSet1, m_desktop, *categories, *addressees, english, this);
+    new ReloadOffer(ClientDataSet1, m_guard, this);
+    auto* exchange = new CsvExchange(ClientDataSet1, m_guard, *categories, *addressees, this);
     connect(GroupBox1, &ViewScreen::exportRequested, exchange, &CsvExchange::exportRecords);
     connect(GroupBox1, &ViewScreen::importRequested, exchange, &CsvExchange::importRecords);
     resize(978, 586 + menuBar()->sizeHint().height());
 
-    // The binding of the mirror: it follows every change of the flag and reports it as its
+    // The binding of the mirror: it follows every change of the language and reports it as its
     // click.
     auto* DataSource2 = new QObject(this);
     DataSource2->setObjectName(QStringLiteral("DataSource2"));
-    connect(&ClientDataSet2, &LanguageStore::changed, DataSource2,
+    connect(&m_guard.language(), &Language::changed, DataSource2,
             [this](bool english) { followLanguage(english); });
 }
 
-TForm1::~TForm1()
-{
-    setErrorLanguage({});
-}
+TForm1::~TForm1() = default;
 
 void TForm1::start()
 {
-    followLanguage(ClientDataSet2.english());
-    runGuarded(m_desktop, [this] { FormCreate(); });
+    followLanguage(m_guard.english());
+    m_guard.run([this] { FormCreate(); });
 }
 
 bool TForm1::english() const
 {
-    return DBCheckBox1->isChecked();
+    return m_guard.english();
 }
 
 void TForm1::followLanguage(bool english)
@@ -115,7 +107,7 @@ void TForm1::followLanguage(bool english)
     if (DBCheckBox1->isChecked() == english)
         return;
     DBCheckBox1->setChecked(english);
-    runGuarded(m_desktop, [this] { DBCheckBox1Click(); });
+    m_guard.run([this] { DBCheckBox1Click(); });
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -139,7 +131,7 @@ void TForm1::buildMenu()
                              void (TForm1::*handler)()) {
         QAction* a = m->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
-        connectGuarded(a, &QAction::triggered, this, m_desktop,
+        connectGuarded(a, &QAction::triggered, this, m_guard,
                        [this, handler] { (this->*handler)(); });
         return a;
     };
@@ -157,7 +149,7 @@ void TForm1::buildMenu()
 void TForm1::connectScreens()
 {
     const auto on = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
-        connectGuarded(sender, signal, this, m_desktop, [this, handler] { (this->*handler)(); });
+        connectGuarded(sender, signal, this, m_guard, [this, handler] { (this->*handler)(); });
     };
     on(GroupBox2, &MainPanel::categoriesChosen, &TForm1::Label6Click);
     on(GroupBox2, &MainPanel::insertChosen, &TForm1::Label9Click);
@@ -291,7 +283,7 @@ void TForm1::Close1Click()
 bool TForm1::finishPendingRecord()
 {
     bool finished = false;
-    runGuarded(m_desktop, [&] {
+    m_guard.run([&] {
         ClientDataSet1.finishPending();
         finished = true;
     });
