@@ -33,8 +33,9 @@ QComboBox* chooseOnly(QWidget* parent, const char* name, QRect bounds)
 
 InsertScreen::InsertScreen(RecordStore& store, FieldBinder& binder, const Guard& guard,
                            QWidget* parent)
-    : Screen("FrmIns", {8, -1, 554, 391}, QString(), guard, parent), m_store(store),
-      m_binder(binder)
+    : Screen("FrmIns", {8, -1, 554, 391}, QString(), CaptionTable::Group::InsertScreen, guard,
+             parent),
+      m_store(store), m_binder(binder)
 {
     DBComboBox1 = chooseOnly(this, "DBComboBox1", {100, 39, 374, 19});
     DBComboBox2 = chooseOnly(this, "DBComboBox2", {100, 66, 374, 19});

@@ -1,9 +1,22 @@
 #include "ui/screen/Screen.h"
 
-Screen::Screen(const char* name, QRect bounds, const QString& title, const Guard& guard,
-               QWidget* parent)
-    : QGroupBox(title, parent), m_guard(guard)
+#include "ui/screen/Captions.h"
+
+Screen::Screen(const char* name, QRect bounds, const QString& title, CaptionTable::Group captions,
+               const Guard& guard, QWidget* parent)
+    : QGroupBox(title, parent), m_guard(guard), m_captions(captions)
 {
     setObjectName(QString::fromLatin1(name));
     setGeometry(bounds);
+}
+
+void Screen::applyCaptions()
+{
+    Captions::apply(m_captions, m_guard.english(), {this, m_captionsAlsoOn});
+}
+
+void Screen::showEvent(QShowEvent* event)
+{
+    QGroupBox::showEvent(event);
+    applyCaptions();
 }

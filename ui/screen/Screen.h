@@ -1,5 +1,6 @@
 #pragma once
 
+#include "i18n/CaptionTable.h"
 #include "i18n/Messages.h"
 #include "ui/screen/Guard.h"
 
@@ -7,18 +8,30 @@
 
 // A screen of the main window: a group box at its design place, whose event handlers run
 // guarded by the window's guard and whose messages are in the language the window speaks when
-// they appear. A screen that is left through a main-menu button says so; the window decides what
-// is shown next.
+// they appear. It puts its own rows of the caption table on its controls whenever it is shown,
+// and when the window tells it the language changed. A screen that is left through a main-menu
+// button says so; the window decides what is shown next.
 class Screen : public QGroupBox {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Screen)
+
+public:
+    // Puts the texts of this screen's rows of the caption table on its controls, in the language
+    // spoken now.
+    void applyCaptions();
 
 signals:
     void mainMenuPressed();
 
 protected:
-    Screen(const char* name, QRect bounds, const QString& title, const Guard& guard,
-           QWidget* parent);
+    // `captions`: the rows of the caption table that name this screen's controls.
+    Screen(const char* name, QRect bounds, const QString& title, CaptionTable::Group captions,
+           const Guard& guard, QWidget* parent);
+
+    void showEvent(QShowEvent* event) override;
+    // Where this screen's rows name objects that are not its own controls (the catalogue's
+    // field objects, whose display labels title the grid's columns).
+    void captionsAlsoOn(const QObject* place) { m_captionsAlsoOn = place; }
 
     // Connects a signal to one of this screen's handlers, run guarded.
     template <typename Sender, typename Signal, typename Handler>
@@ -32,4 +45,6 @@ protected:
 
 private:
     const Guard& m_guard;
+    CaptionTable::Group m_captions;
+    const QObject* m_captionsAlsoOn = nullptr;
 };

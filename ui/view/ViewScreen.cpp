@@ -90,7 +90,8 @@ void selectTypedItem(QComboBox* box)
 
 ViewScreen::ViewScreen(RecordStore& store, FieldBinder& binder, const QString& exeDir,
                        const Guard& guard, QWidget* parent)
-    : Screen("GroupBox1", {8, 8, 1025, 638}, QStringLiteral("View records"), guard, parent),
+    : Screen("GroupBox1", {8, 8, 1025, 638}, QStringLiteral("View records"),
+             CaptionTable::Group::ViewScreen, guard, parent),
       m_store(store), m_records(new RecordModel(store, this)), m_drives(new DriveQueue(this)),
       m_marks(new FileMarks(
           store, exeDir, [this] { return text(Messages::Id::FileNotFound); }, *m_drives, this)),
@@ -98,6 +99,7 @@ ViewScreen::ViewScreen(RecordStore& store, FieldBinder& binder, const QString& e
           *m_drives, guard, [this](Messages::Id id) { return text(id); }, this)),
       m_exeDir(exeDir)
 {
+    captionsAlsoOn(&store); // the grid's column titles are its fields' display labels
     DBGrid1 = makeChild<QTableView>(this, "DBGrid1", QRect(30, 19, 929, 137));
     setUpGrid();
     auto* DBEdit1 = readOnlyEdit(this, "DBEdit1", {30, 190, 422, 21});

@@ -12,6 +12,7 @@
 #include "ui/insert/InsertScreen.h"
 #include "ui/lists/NameListScreen.h"
 #include "ui/lists/NameListViews.h"
+#include "ui/screen/Captions.h"
 #include "ui/screen/FieldBinder.h"
 #include "ui/screen/Guard.h"
 #include "ui/view/ViewScreen.h"
@@ -173,7 +174,7 @@ void TForm1::FormCreate()
     ClientDataSet2.setFileName(dir.filePath(QStringLiteral("lng.cds")));
     Italiano1->setEnabled(english());
     Inglese1->setEnabled(!english());
-    applyCaptions(CaptionTable::Group::StartUp);
+    applyStartUpCaptions();
 
     GroupBox2->setLinksVisible(true);
     for (QWidget* screen : {static_cast<QWidget*>(FrmInsCat), static_cast<QWidget*>(FrmIns),
@@ -195,7 +196,6 @@ void TForm1::Label6Click()
     GroupBox2->setLinksVisible(false);
     FrmInsCat->setGeometry(ScreenBounds);
     FrmInsCat->focusName();
-    applyCaptions(CaptionTable::Group::CategoryScreen);
 }
 
 void TForm1::Label8Click()
@@ -205,7 +205,6 @@ void TForm1::Label8Click()
     GroupBox2->setLinksVisible(false);
     FrmIndDest->setGeometry(ScreenBounds);
     FrmIndDest->focusName();
-    applyCaptions(CaptionTable::Group::AddresseeScreen);
 }
 
 void TForm1::Label9Click()
@@ -224,7 +223,6 @@ void TForm1::Label11Click()
     GroupBox2->setLinksVisible(false);
     GroupBox1->setGeometry(ViewBounds);
     ClientDataSet1.first();
-    applyCaptions(CaptionTable::Group::ViewScreen);
     GroupBox1->showFindState();
     ClientDataSet1.reloadIfChanged(); // what other programs did meanwhile is shown
 }
@@ -302,7 +300,6 @@ void TForm1::showInsertScreen(bool beginRecord)
         ClientDataSet1.insert();
     FrmIns->focusCategory();
     FrmIns->setGeometry(ScreenBounds);
-    applyCaptions(CaptionTable::Group::InsertScreen);
 }
 
 // ---- editing a record from the view screen ----
@@ -315,7 +312,6 @@ void TForm1::editRecord()
     GroupBox1->hide();
     FrmIns->show();
     FrmIns->setGeometry(ScreenBounds);
-    applyCaptions(CaptionTable::Group::InsertScreen);
     FrmIns->focusCategory();
 }
 
@@ -324,7 +320,6 @@ void TForm1::backToView()
     FrmIns->hide();
     GroupBox1->show();
     GroupBox1->setGeometry(ViewBounds);
-    applyCaptions(CaptionTable::Group::ViewScreen);
     GroupBox1->showFindState();
     ClientDataSet1.reloadIfChanged();
 }
@@ -359,10 +354,19 @@ void TForm1::switchLanguage(bool english)
     }
 }
 
+// Every control takes its text in the language now spoken, on the hidden screens too.
 void TForm1::DBCheckBox1Click()
 {
-    applyCaptions(CaptionTable::Group::Whole);
+    applyStartUpCaptions();
+    for (Screen* screen : std::initializer_list<Screen*>{FrmInsCat, FrmIndDest, FrmIns, GroupBox1})
+        screen->applyCaptions();
     GroupBox1->showFindState();
+}
+
+// The menu's and the main panel's rows; each screen applies its own.
+void TForm1::applyStartUpCaptions()
+{
+    Captions::apply(CaptionTable::Group::StartUp, english(), {menuBar(), GroupBox2});
 }
 
 // ---- information windows ----

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "i18n/CaptionTable.h"
-
 #include <QMainWindow>
 
 class Desktop;
@@ -45,7 +43,7 @@ private:
     void buildMenu();
     void connectScreens();
     void followLanguage(bool english);
-    void applyCaptions(CaptionTable::Group group);
+    void applyStartUpCaptions();
 
     void FormCreate();
     void Label6Click();
