@@ -151,7 +151,7 @@ int measureNotes(const QString& dirPath)
     SilentDesktop desktop;
     StoreSession session(dir.filePath(QStringLiteral("notes")), desktop);
     session.open();
-    TForm1 form(session.records(), session.language(), session.exeDir(), desktop);
+    TForm1 form(session.records(), session.language(), session.guard(), session.exeDir());
     form.start();
     form.show();
     showView(form);
@@ -201,7 +201,8 @@ int runChild(const QString& what, const QString& where)
     const double elapsed = seconds([&] {
         session = std::make_unique<StoreSession>(where, desktop);
         session->open();
-        form = std::make_unique<TForm1>(session->records(), session->language(), where, desktop);
+        form = std::make_unique<TForm1>(session->records(), session->language(), session->guard(),
+                                        where);
         form->start();
         showView(*form);
         session->records().last();

@@ -55,7 +55,8 @@ struct Session {
         if (!stores->lock())
             qFatal("the catalogue is locked");
         stores->open();
-        form = std::make_unique<TForm1>(stores->records(), stores->language(), folder(), desktop);
+        form = std::make_unique<TForm1>(stores->records(), stores->language(), stores->guard(),
+                                        folder());
         form->start();
         info = createInfoWindows(desktop);
         form->setInfoWindows(&info);

@@ -43,7 +43,7 @@ int act(const QString& dir, const QString& what)
     if (!session.lock())
         return 1;
     session.open();
-    TForm1 form(session.records(), session.language(), dir, desktop);
+    TForm1 form(session.records(), session.language(), session.guard(), dir);
     form.start();
     form.show();
     const auto widget = [&](const char* name) {

@@ -1,5 +1,3 @@
-#include "data/store/StoreField.h"
-#include "i18n/CaptionTable.h"
 #include "tests/Session.h"
 #include "ui/common/Widgets.h"
 
@@ -9,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <memory>
 #include <vector>
@@ -189,26 +188,18 @@ private slots:
         QCOMPARE(shown(*switched[english], object, tooltip), text);
     }
 
-    // A row whose object the window does not have (a name mistyped, a control renamed) would
-    // be passed over without a word.
+    // A row whose object its screen does not have (a name mistyped, a control renamed or moved
+    // to another screen) would be passed over without a word: applying such a row warns, and
+    // here every row is applied, by the screen that holds its control, in both languages.
     void everyRowNamesAControlThatTakesIt()
     {
-        using CaptionTable::Property;
-        const Session& s = *remembered[true];
-        for (const CaptionTable::Row* row : CaptionTable::group(CaptionTable::Group::Whole)) {
-            const QString name = QString::fromLatin1(row->object);
-            bool takes = false;
-            if (row->property == Property::DisplayLabel) {
-                takes = s.store().findChild<StoreField*>(name) != nullptr;
-            } else if (s.form->findChild<QAction*>(name) || s.form->findChild<QMenu*>(name)) {
-                takes = true;
-            } else if (QWidget* w = s.form->findChild<QWidget*>(name)) {
-                takes = row->property == Property::Hint || qobject_cast<CaptionLabel*>(w) ||
-                        qobject_cast<QGroupBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
-                        qobject_cast<QLineEdit*>(w);
-            }
-            QVERIFY2(takes, row->object);
-        }
+        QTest::failOnWarning(QRegularExpression("caption row"));
+        Session s;
+        s.start();
+        openEveryScreen(s);
+        s.switchToEnglish();
+        openEveryScreen(s);
+        s.switchToItalian();
     }
 
     void fixedTextsNeverChange()

@@ -536,6 +536,50 @@ private slots:
         QCOMPARE(categoriesIn(s.db()), yes ? QStringList{"Musica"} : afterReload);
     }
 
+    // Each window runs its handlers in its own language and with its own offer to read its
+    // catalogue again: another window, opened after it or closed meanwhile, changes neither.
+    void eachWindowKeepsItsLanguageAndItsOffer()
+    {
+        using namespace ViewFixture;
+        Session italian;
+        writeCatalogue(italian.db(), catalogue);
+        italian.start();
+        const QString offer = "Un altro programma ha modificato il catalogo \"" +
+                              QDir::toNativeSeparators(italian.db()) + "\" dopo che";
+        {
+            Session english;
+            openView(english, true);
+            // the lists are named from the current folder: a folder in the place of one
+            QVERIFY(QFile::remove("dst") && QDir().mkpath("dst/inside"));
+            italian.openAddresseeScreen();
+            italian.addAddressee("Rossi");
+            const QList<FakeDesktop::Box> failure = italian.desktop.takeBoxes();
+            QCOMPARE(failure.size(), 1);
+            QCOMPARE(failure[0].kind, FakeDesktop::Kind::AppError);
+            QCOMPARE(failure[0].text,
+                     "Cannot open file \"" +
+                         QDir::toNativeSeparators(QDir::current().filePath("dst")) +
+                         "\". È una cartella.");
+            italian.backToMainPanel();
+            italian.openViewScreen();
+            italian.store().setCurrentRow(1);
+            runSql(italian.db(), "DELETE FROM records WHERE Categoria = 'Lavoro'; VACUUM");
+            italian.desktop.confirmAnswers.enqueue(false);
+            italian.click("Delete");
+            const QList<FakeDesktop::Box> boxes = italian.desktop.takeBoxes();
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].kind, FakeDesktop::Kind::Question);
+            QVERIFY2(boxes[0].text.startsWith(offer), qPrintable(boxes[0].text));
+            QVERIFY(english.desktop.takeBoxes().isEmpty());
+        }
+        italian.desktop.confirmAnswers.enqueue(false);
+        italian.click("Delete"); // still refused, and still offered
+        const QList<FakeDesktop::Box> boxes = italian.desktop.takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].kind, FakeDesktop::Kind::Question);
+        QVERIFY2(boxes[0].text.startsWith(offer), qPrintable(boxes[0].text));
+    }
+
     // A Save refused that way keeps the record as typed on the insert screen, to save again once
     // the catalogue is read again.
     void aSaveRefusedAfterAnotherProgramsChangeIsSavedOnceReadAgain()

@@ -54,12 +54,17 @@ QString native(const QString& path)
 
 } // namespace
 
-CsvExchange::CsvExchange(RecordStore& store, Desktop& desktop, NameListModel& categories,
-                         NameListModel& addressees, Language english, QWidget* window)
-    : QObject(window), m_store(store), m_desktop(desktop), m_categories(categories),
-      m_addressees(addressees), m_english(std::move(english)), m_window(window)
+CsvExchange::CsvExchange(RecordStore& store, const Guard& guard, NameListModel& categories,
+                         NameListModel& addressees, QWidget* window)
+    : QObject(window), m_store(store), m_guard(guard), m_desktop(guard.desktop()),
+      m_categories(categories), m_addressees(addressees), m_window(window)
 {
     setObjectName(QStringLiteral("CsvExchange"));
+}
+
+bool CsvExchange::english() const
+{
+    return m_guard.english();
 }
 
 void CsvExchange::exportRecords()
@@ -79,7 +84,7 @@ void CsvExchange::start(void (CsvExchange::*flow)())
     QMetaObject::invokeMethod(
         this,
         [this, flow] {
-            runGuarded(m_desktop, [this, flow] { (this->*flow)(); });
+            m_guard.run([this, flow] { (this->*flow)(); });
             m_busy = false;
         },
         Qt::QueuedConnection);
@@ -235,7 +240,7 @@ void CsvExchange::importFlow()
     if (status == CsvImport::Status::Cancelled)
         return;
     if (status == CsvImport::Status::Failed)
-        throw AppError(failureText(file.error(), *path, m_english()));
+        throw AppError(failureText(file.error(), *path, english()));
     if (file.records().empty()) {
         m_desktop.message(text(Messages::Id::CsvNoRecords).arg(native(*path)));
         return;
@@ -252,9 +257,9 @@ void CsvExchange::importFlow()
     if (!categories.isEmpty() || !addressees.isEmpty())
         question += u'\n' + text(Messages::Id::CsvAddNames)
                                 .arg(Messages::counted(Messages::Id::CountCategories,
-                                                       categories.size(), m_english()),
+                                                       categories.size(), english()),
                                      Messages::counted(Messages::Id::CountAddressees,
-                                                       addressees.size(), m_english()));
+                                                       addressees.size(), english()));
     question += u'\n' + text(Messages::Id::CsvProceed);
     if (!m_desktop.confirm(question))
         return;
@@ -295,7 +300,7 @@ void CsvExchange::addNames(const QStringList& categories, const QStringList& add
         try {
             list.addAll(names);
         } catch (const AppError& e) {
-            failures << e.text(m_english());
+            failures << e.text(english());
         }
     };
     add(m_categories, categories);

@@ -10,6 +10,7 @@
 
 class CsvImport;
 class Desktop;
+class Guard;
 class NameListModel;
 class ProgressWindow;
 class RecordStore;
@@ -30,12 +31,9 @@ class CsvExchange final : public QObject {
     Q_DISABLE_COPY_MOVE(CsvExchange)
 
 public:
-    // Tells the current language: true for English.
-    using Language = std::function<bool()>;
-
     // Dialogs are parented on `window`, which also owns this.
-    CsvExchange(RecordStore& store, Desktop& desktop, NameListModel& categories,
-                NameListModel& addressees, Language english, QWidget* window);
+    CsvExchange(RecordStore& store, const Guard& guard, NameListModel& categories,
+                NameListModel& addressees, QWidget* window);
 
     // Each asks for the whole exchange, which then runs from the event loop, asking the user what
     // it needs; failures are shown in the application's error box. A request while one runs, or
@@ -57,13 +55,14 @@ private:
     void addNames(const QStringList& categories, const QStringList& addressees);
     // Where a file dialog starts: `last`, or Fascicolario.csv beside the catalogue.
     QString startName(const QString& last) const;
-    QString text(Messages::Id id) const { return Messages::text(id, m_english()); }
+    QString text(Messages::Id id) const { return Messages::text(id, english()); }
+    bool english() const;
 
     RecordStore& m_store;
+    const Guard& m_guard;
     Desktop& m_desktop;
     NameListModel& m_categories;
     NameListModel& m_addressees;
-    Language m_english;
     QWidget* m_window;
     QString m_lastExport; // the file last exported to
     QString m_lastImport; // the file last imported from

@@ -31,10 +31,10 @@ QComboBox* chooseOnly(QWidget* parent, const char* name, QRect bounds)
 
 } // namespace
 
-InsertScreen::InsertScreen(RecordStore& store, FieldBinder& binder, Desktop& desktop,
-                           Language english, QWidget* parent)
-    : Screen("FrmIns", {8, -1, 554, 391}, {24, 77, 879, 480}, QString(), desktop,
-             std::move(english), parent),
+InsertScreen::InsertScreen(RecordStore& store, FieldBinder& binder, const Guard& guard,
+                           QWidget* parent)
+    : Screen("FrmIns", {8, -1, 554, 391}, {24, 77, 879, 480}, QString(),
+             CaptionTable::Group::InsertScreen, guard, parent),
       m_store(store), m_binder(binder)
 {
     DBComboBox1 = chooseOnly(this, "DBComboBox1", {100, 39, 374, 19});
@@ -111,7 +111,7 @@ bool InsertScreen::editCurrent()
 bool InsertScreen::finishPending()
 {
     bool finished = false;
-    runGuarded(desktop(), [&] {
+    guard().run([&] {
         m_store.finishPending();
         finished = true;
     });
@@ -149,7 +149,7 @@ void InsertScreen::dragEnterEvent(QDragEnterEvent* event)
 void InsertScreen::dropEvent(QDropEvent* event)
 {
     event->acceptProposedAction();
-    runGuarded(desktop(), [&] { dropped(event->mimeData()); });
+    guard().run([&] { dropped(event->mimeData()); });
 }
 
 bool InsertScreen::eventFilter(QObject* watched, QEvent* event)
@@ -163,7 +163,7 @@ bool InsertScreen::eventFilter(QObject* watched, QEvent* event)
             break;
         drop->acceptProposedAction();
         if (event->type() == QEvent::Drop)
-            runGuarded(desktop(), [&] { dropped(drop->mimeData()); });
+            guard().run([&] { dropped(drop->mimeData()); });
         return true;
     }
     default:

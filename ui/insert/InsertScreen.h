@@ -21,8 +21,7 @@ class InsertScreen final : public Screen {
     Q_DISABLE_COPY_MOVE(InsertScreen)
 
 public:
-    InsertScreen(RecordStore& store, FieldBinder& binder, Desktop& desktop, Language english,
-                 QWidget* parent);
+    InsertScreen(RecordStore& store, FieldBinder& binder, const Guard& guard, QWidget* parent);
 
     // The selector of Categoria (DBComboBox1) or Destinatario (DBComboBox2), which offers the
     // matching name list.

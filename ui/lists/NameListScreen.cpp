@@ -24,12 +24,14 @@ struct Layout {
     const char* name;
     QRect bounds;
     const char* title;
+    CaptionTable::Group captions;
     std::array<Control, 5> controls; // in tab order, which is also the order they are made in
 };
 
 const Layout Categories{"FrmInsCat",
                         {40, 38, 508, 258},
                         "Category Add",
+                        CaptionTable::Group::CategoryScreen,
                         {{{Role::Add, "Button3", {30, 199, 75, 21}},
                           {Role::List, "ListBox1", {30, 48, 453, 145}},
                           {Role::Delete, "Button4", {295, 199, 75, 21}},
@@ -39,6 +41,7 @@ const Layout Categories{"FrmInsCat",
 const Layout Addressees{"FrmIndDest",
                         {64, 345, 508, 245},
                         "Destinatary Add",
+                        CaptionTable::Group::AddresseeScreen,
                         {{{Role::Add, "Button5", {26, 199, 75, 21}},
                           {Role::Delete, "Button6", {295, 199, 75, 21}},
                           {Role::Name, "Edit2", {107, 199, 178, 21}},
@@ -73,10 +76,9 @@ void capitalize(NameEdit* edit)
 
 } // namespace
 
-NameListScreen::NameListScreen(Kind kind, NameListModel& list, Desktop& desktop, Language english,
-                               QWidget* parent)
+NameListScreen::NameListScreen(Kind kind, NameListModel& list, const Guard& guard, QWidget* parent)
     : Screen(layoutOf(kind).name, layoutOf(kind).bounds, {24, 77, 879, 480},
-             QString::fromUtf8(layoutOf(kind).title), desktop, std::move(english), parent)
+             QString::fromUtf8(layoutOf(kind).title), layoutOf(kind).captions, guard, parent)
 {
     QWidget* previous = nullptr; // in the tab order
     for (const Control& c : layoutOf(kind).controls) {

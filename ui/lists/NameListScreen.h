@@ -23,8 +23,7 @@ public:
     enum class Kind { Categories, Addressees };
 
     // The screen keeps `list`, which it shows in its list box.
-    NameListScreen(Kind kind, NameListModel& list, Desktop& desktop, Language english,
-                   QWidget* parent);
+    NameListScreen(Kind kind, NameListModel& list, const Guard& guard, QWidget* parent);
     ~NameListScreen() override;
 
     // From now on the list is also offered by `selector` (the insert screen's), shown through

@@ -1,5 +1,7 @@
 #include "ui/screen/Guard.h"
 
+#include "data/store/Language.h"
+
 QString errorBoxText(QString text)
 {
     if (!text.isEmpty() && text.back() > u'.')
@@ -7,42 +9,25 @@ QString errorBoxText(QString text)
     return text;
 }
 
-namespace {
-
-std::function<void()>& changedElsewhereAnswer()
+Guard::Guard(Desktop& desktop, const Language& language) : m_desktop(desktop), m_language(language)
 {
-    static std::function<void()> answer;
-    return answer;
 }
 
-std::function<bool()>& errorLanguage()
+bool Guard::english() const
 {
-    static std::function<bool()> english;
-    return english;
+    return m_language.english();
 }
 
-} // namespace
-
-void setChangedElsewhereAnswer(std::function<void()> answer)
+void Guard::setChangedElsewhereAnswer(std::function<void()> answer)
 {
-    changedElsewhereAnswer() = std::move(answer);
+    m_changedElsewhere = std::move(answer);
 }
 
-void setErrorLanguage(std::function<bool()> english)
+bool Guard::answeredAsChangedElsewhere(const AppError& e) const
 {
-    errorLanguage() = std::move(english);
-}
-
-bool errorsInEnglish()
-{
-    return !errorLanguage() || errorLanguage()();
-}
-
-bool answeredAsChangedElsewhere(Desktop& desktop, const AppError& e)
-{
-    if (e.kind() != AppError::Kind::ChangedElsewhere || !changedElsewhereAnswer())
+    if (e.kind() != AppError::Kind::ChangedElsewhere || !m_changedElsewhere)
         return false;
-    const std::function<void()> answer = changedElsewhereAnswer();
-    runGuarded(desktop, answer);
+    const std::function<void()> answer = m_changedElsewhere;
+    run(answer);
     return true;
 }

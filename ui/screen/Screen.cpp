@@ -1,9 +1,10 @@
 #include "ui/screen/Screen.h"
 
+#include "ui/screen/Captions.h"
+
 Screen::Screen(const char* name, QRect bounds, QRect shownBounds, const QString& title,
-               Desktop& desktop, Language english, QWidget* parent)
-    : QGroupBox(title, parent), m_shownBounds(shownBounds), m_desktop(desktop),
-      m_english(std::move(english))
+               CaptionTable::Group captions, const Guard& guard, QWidget* parent)
+    : QGroupBox(title, parent), m_shownBounds(shownBounds), m_guard(guard), m_captions(captions)
 {
     setObjectName(QString::fromLatin1(name));
     setGeometry(bounds);
@@ -13,4 +14,15 @@ void Screen::showInPlace()
 {
     show();
     setGeometry(m_shownBounds);
+}
+
+void Screen::applyCaptions()
+{
+    Captions::apply(m_captions, m_guard.english(), {this, m_captionsAlsoOn});
+}
+
+void Screen::showEvent(QShowEvent* event)
+{
+    QGroupBox::showEvent(event);
+    applyCaptions();
 }

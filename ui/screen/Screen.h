@@ -1,14 +1,16 @@
 #pragma once
 
+#include "i18n/CaptionTable.h"
 #include "i18n/Messages.h"
 #include "ui/screen/Guard.h"
 
 #include <QGroupBox>
-#include <functional>
 
 // A screen of the main window: a group box at its design place, whose event handlers run
-// guarded and whose messages are in the language the window shows when they appear. A screen
-// that is left through a main-menu button says so; the window decides what is shown next.
+// guarded by the window's guard and whose messages are in the language the window speaks when
+// they appear. It puts its own rows of the caption table on its controls whenever it is shown,
+// and when the window tells it the language changed. A screen that is left through a main-menu
+// button says so; the window decides what is shown next.
 //
 // The window only switches: it shows a screen with showInPlace(), then calls enter(); it calls
 // leave() before it hides it. What a screen does to the records and its own controls when it is
@@ -18,8 +20,9 @@ class Screen : public QGroupBox {
     Q_DISABLE_COPY_MOVE(Screen)
 
 public:
-    // Tells the current language: true for English.
-    using Language = std::function<bool()>;
+    // Puts the texts of this screen's rows of the caption table on its controls, in the language
+    // spoken now.
+    void applyCaptions();
 
     // Shown where a shown screen goes (its design place is only where it is built).
     void showInPlace();
@@ -32,20 +35,29 @@ signals:
     void mainMenuPressed();
 
 protected:
+    // `shownBounds`: where it goes when shown; `captions`: the rows of the caption table that
+    // name this screen's controls.
     Screen(const char* name, QRect bounds, QRect shownBounds, const QString& title,
-           Desktop& desktop, Language english, QWidget* parent);
+           CaptionTable::Group captions, const Guard& guard, QWidget* parent);
+
+    void showEvent(QShowEvent* event) override;
+    // Where this screen's rows name objects that are not its own controls (the catalogue's
+    // field objects, whose display labels title the grid's columns).
+    void captionsAlsoOn(const QObject* place) { m_captionsAlsoOn = place; }
 
     // Connects a signal to one of this screen's handlers, run guarded.
     template <typename Sender, typename Signal, typename Handler>
     void on(Sender* sender, Signal signal, Handler handler)
     {
-        connectGuarded(sender, signal, this, m_desktop, std::move(handler));
+        connectGuarded(sender, signal, this, m_guard, std::move(handler));
     }
-    Desktop& desktop() const { return m_desktop; }
-    QString text(Messages::Id message) const { return Messages::text(message, m_english()); }
+    const Guard& guard() const { return m_guard; }
+    Desktop& desktop() const { return m_guard.desktop(); }
+    QString text(Messages::Id message) const { return Messages::text(message, m_guard.english()); }
 
 private:
     QRect m_shownBounds;
-    Desktop& m_desktop;
-    Language m_english;
+    const Guard& m_guard;
+    CaptionTable::Group m_captions;
+    const QObject* m_captionsAlsoOn = nullptr;
 };

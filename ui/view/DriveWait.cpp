@@ -9,9 +9,9 @@
 #include <QPointer>
 #include <QWidget>
 
-DriveWait::DriveWait(DriveQueue& drives, Desktop& desktop, Text text, QWidget* screen)
-    : QObject(screen), m_drives(&drives), m_desktop(desktop), m_text(std::move(text)),
-      m_screen(screen)
+DriveWait::DriveWait(DriveQueue& drives, const Guard& guard, Text text, QWidget* screen)
+    : QObject(screen), m_drives(&drives), m_guard(guard), m_desktop(guard.desktop()),
+      m_text(std::move(text)), m_screen(screen)
 {
     setObjectName(QStringLiteral("DriveWait"));
     m_deadline.setSingleShot(true);
@@ -68,7 +68,7 @@ void DriveWait::answered(quint64 ticket, const std::function<void()>& then)
     if (!m_waiting || ticket != m_ticket)
         return; // dropped: the user was told, or asked for something else
     stopWaiting();
-    runGuarded(m_desktop, then);
+    m_guard.run(then);
 }
 
 void DriveWait::deadlinePassed()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class Guard;
 class Desktop;
 class DriveQueue;
 class QWidget;
@@ -36,7 +37,8 @@ public:
     static constexpr int DeadlineMs = 3000;
 
     // `screen` shows the busy cursor while an action waits; leaving it drops the action.
-    DriveWait(DriveQueue& drives, Desktop& desktop, Text text, QWidget* screen);
+    // Answers run guarded by `guard`.
+    DriveWait(DriveQueue& drives, const Guard& guard, Text text, QWidget* screen);
 
     // Drops the action waiting, if any, and asks `work` on the drive `path` lies on, before the
     // checks waiting there.
@@ -53,6 +55,7 @@ private:
     void stopWaiting();
 
     QPointer<DriveQueue> m_drives; // may go first when the screen goes
+    const Guard& m_guard;
     Desktop& m_desktop;
     Text m_text;
     QWidget* m_screen;

@@ -33,17 +33,17 @@ QString native(const QString& path)
 
 } // namespace
 
-MissingFileSearch::MissingFileSearch(RecordStore& store, Desktop& desktop, QString exeDir,
+MissingFileSearch::MissingFileSearch(RecordStore& store, const Guard& guard, QString exeDir,
                                      Text text, QWidget* anchor)
-    : QObject(anchor), m_store(store), m_desktop(desktop), m_exeDir(std::move(exeDir)),
-      m_text(std::move(text)), m_anchor(anchor)
+    : QObject(anchor), m_store(store), m_guard(guard), m_desktop(guard.desktop()),
+      m_exeDir(std::move(exeDir)), m_text(std::move(text)), m_anchor(anchor)
 {
     setObjectName(QStringLiteral("MissingFileSearch"));
 }
 
 void MissingFileSearch::run()
 {
-    runGuarded(m_desktop, [this] { flow(); });
+    m_guard.run([this] { flow(); });
 }
 
 QString MissingFileSearch::counted(Messages::Id id, int n) const

@@ -8,6 +8,7 @@
 #include <optional>
 
 class Desktop;
+class Guard;
 class RecordStore;
 class QWidget;
 
@@ -24,7 +25,8 @@ public:
     using Text = std::function<QString(Messages::Id)>;
     // A relative path in a record is taken from `exeDir`, the catalogue's folder. Dialogs are
     // parented on `anchor`'s window.
-    MissingFileSearch(RecordStore& store, Desktop& desktop, QString exeDir, Text text,
+    // The search runs guarded by `guard`.
+    MissingFileSearch(RecordStore& store, const Guard& guard, QString exeDir, Text text,
                       QWidget* anchor);
 
     // The whole search, failures shown in the application's error box.
@@ -46,6 +48,7 @@ private:
     QString counted(Messages::Id id, int n) const;
 
     RecordStore& m_store;
+    const Guard& m_guard;
     Desktop& m_desktop;
     QString m_exeDir;
     Text m_text;

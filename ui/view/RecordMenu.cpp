@@ -12,10 +12,11 @@
 #include <QMenu>
 #include <QPointer>
 
-RecordMenu::RecordMenu(RecordStore& store, Desktop& desktop, QString exeDir, FileMarks& marks,
+RecordMenu::RecordMenu(RecordStore& store, const Guard& guard, QString exeDir, FileMarks& marks,
                        DriveWait& wait, Text text, QWidget* grid)
-    : QObject(grid), m_store(store), m_desktop(desktop), m_exeDir(std::move(exeDir)),
-      m_marks(marks), m_wait(wait), m_text(std::move(text)), m_grid(grid)
+    : QObject(grid), m_store(store), m_guard(guard), m_desktop(guard.desktop()),
+      m_exeDir(std::move(exeDir)), m_marks(marks), m_wait(wait), m_text(std::move(text)),
+      m_grid(grid)
 {
     setObjectName(QStringLiteral("RecordMenu"));
 }
@@ -61,7 +62,7 @@ void RecordMenu::popup(QPoint globalPos)
         const bool aboutRecord = handler != &RecordMenu::exportRequested &&
                                  handler != &RecordMenu::importRequested &&
                                  handler != &RecordMenu::findMissingRequested;
-        connectGuarded(a, &QAction::triggered, this, m_desktop, [this, handler, aboutRecord] {
+        connectGuarded(a, &QAction::triggered, this, m_guard, [this, handler, aboutRecord] {
             if (!aboutRecord || backToRecord())
                 (this->*handler)();
         });

@@ -10,6 +10,7 @@
 #include <optional>
 
 class Desktop;
+class Guard;
 class DriveWait;
 class FileMarks;
 class QWidget;
@@ -27,7 +28,8 @@ public:
     using Text = std::function<QString(Messages::Id)>;
     // A relative path in a record is taken from `exeDir`, the catalogue's folder, as `marks`
     // does, which also tells which files are known to exist.
-    RecordMenu(RecordStore& store, Desktop& desktop, QString exeDir, FileMarks& marks,
+    // Its items run guarded by `guard`.
+    RecordMenu(RecordStore& store, const Guard& guard, QString exeDir, FileMarks& marks,
                DriveWait& wait, Text text, QWidget* grid);
 
     // Shows the menu at `globalPos` (it is deleted when closed).
@@ -65,6 +67,7 @@ private:
                         const RecordStore::MoveCount& count) const;
 
     RecordStore& m_store;
+    const Guard& m_guard;
     Desktop& m_desktop;
     QString m_exeDir;
     FileMarks& m_marks;

@@ -89,16 +89,17 @@ void selectTypedItem(QComboBox* box)
 } // namespace
 
 ViewScreen::ViewScreen(RecordStore& store, FieldBinder& binder, const QString& exeDir,
-                       Desktop& desktop, Language english, QWidget* parent)
+                       const Guard& guard, QWidget* parent)
     : Screen("GroupBox1", {8, 8, 1025, 638}, {8, 21, 970, 550}, QStringLiteral("View records"),
-             desktop, std::move(english), parent),
+             CaptionTable::Group::ViewScreen, guard, parent),
       m_store(store), m_records(new RecordModel(store, this)), m_drives(new DriveQueue(this)),
       m_marks(new FileMarks(
           store, exeDir, [this] { return text(Messages::Id::FileNotFound); }, *m_drives, this)),
       m_wait(new DriveWait(
-          *m_drives, desktop, [this](Messages::Id id) { return text(id); }, this)),
+          *m_drives, guard, [this](Messages::Id id) { return text(id); }, this)),
       m_exeDir(exeDir)
 {
+    captionsAlsoOn(&store); // the grid's column titles are its fields' display labels
     DBGrid1 = makeChild<QTableView>(this, "DBGrid1", QRect(30, 19, 929, 137));
     setUpGrid();
     auto* DBEdit1 = readOnlyEdit(this, "DBEdit1", {30, 190, 422, 21});
@@ -107,8 +108,7 @@ ViewScreen::ViewScreen(RecordStore& store, FieldBinder& binder, const QString& e
     DBEdit6 = readOnlyEdit(this, "DBEdit6", {32, 340, 420, 21});
     auto* DBMemo2 = memo(this, "DBMemo2", {458, 195, 501, 166}, true);
     auto* DBNavigator2 = new RecordNavigator(
-        m_store, [this](const std::function<void()>& run) { runGuarded(this->desktop(), run); },
-        this);
+        m_store, [this](const std::function<void()>& run) { this->guard().run(run); }, this);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
     DBNavigator2->setGeometry(301, 380, 305, 25);
     auto* Category = titleBox(this, "Category", "Category", {32, 170, 121, 17});
@@ -155,7 +155,7 @@ ViewScreen::ViewScreen(RecordStore& store, FieldBinder& binder, const QString& e
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid() && current.row() != m_store.currentRow())
-                    runGuarded(this->desktop(), [&] { m_store.setCurrentRow(current.row()); });
+                    this->guard().run([&] { m_store.setCurrentRow(current.row()); });
             });
     connect(&m_store, &RecordStore::currentChanged, this, &ViewScreen::followStore);
     connect(m_records, &QAbstractItemModel::modelReset, this, &ViewScreen::followStore);
@@ -201,7 +201,7 @@ void ViewScreen::setUpFind()
                                  Qt::WidgetShortcut);
     connect(escape, &QShortcut::activated, this, [this] {
         m_findBox->clear();
-        runGuarded(desktop(), [this] { find(); });
+        guard().run([this] { find(); });
     });
     auto* focusFind =
         new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
@@ -215,8 +215,8 @@ void ViewScreen::setUpFind()
 void ViewScreen::setUpMenu()
 {
     m_menu = new RecordMenu(
-        m_store, desktop(), m_exeDir, *m_marks, *m_wait,
-        [this](Messages::Id id) { return text(id); }, DBGrid1);
+        m_store, guard(), m_exeDir, *m_marks, *m_wait, [this](Messages::Id id) { return text(id); },
+        DBGrid1);
     on(m_menu, &RecordMenu::openFileRequested, [this] { Button13Click(); });
     connect(m_menu, &RecordMenu::editRequested, this, &ViewScreen::editRequested);
     connect(m_menu, &RecordMenu::exportRequested, this, &ViewScreen::exportRequested);
@@ -224,7 +224,7 @@ void ViewScreen::setUpMenu()
     // a file found again may be one that was marked missing
     connect(m_menu, &RecordMenu::filesChanged, this, &ViewScreen::recheckFiles);
     auto* missing = new MissingFileSearch(
-        m_store, desktop(), m_exeDir, [this](Messages::Id id) { return text(id); }, DBGrid1);
+        m_store, guard(), m_exeDir, [this](Messages::Id id) { return text(id); }, DBGrid1);
     connect(m_menu, &RecordMenu::findMissingRequested, missing, &MissingFileSearch::run);
     connect(missing, &MissingFileSearch::filesChanged, this, &ViewScreen::recheckFiles);
     // From the keyboard: the menu key, or Shift+F10, opens it on the current record.
@@ -308,14 +308,14 @@ void ViewScreen::followStore()
 bool ViewScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
-        runGuarded(desktop(), [this] { Button13Click(); });
+        guard().run([this] { Button13Click(); });
         return true;
     }
     // A right click on a record makes it the current one, then the menu is about it.
     if (event->type() == QEvent::ContextMenu && watched == DBGrid1->viewport()) {
         const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         const int row = DBGrid1->rowAt(menuEvent->pos().y());
-        runGuarded(desktop(), [&] {
+        guard().run([&] {
             if (row >= 0)
                 m_store.setCurrentRow(row);
             m_menu->popup(menuEvent->globalPos());

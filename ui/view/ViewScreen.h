@@ -22,8 +22,8 @@ class ViewScreen final : public Screen {
 
 public:
     // A relative path in a record is taken from `exeDir`, the catalogue's folder.
-    ViewScreen(RecordStore& store, FieldBinder& binder, const QString& exeDir, Desktop& desktop,
-               Language english, QWidget* parent);
+    ViewScreen(RecordStore& store, FieldBinder& binder, const QString& exeDir, const Guard& guard,
+               QWidget* parent);
 
     // Shown from the main panel: the files are looked for again, the first record in view is
     // current, and what other programs changed in the catalogue meanwhile is read.

@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/lists/NameListModel.h"
 #include "data/records/RecordStore.h"
+#include "data/store/Language.h"
 #include "data/store/LanguageStore.h"
 #include "i18n/Messages.h"
 #include "ui/common/Widgets.h"
@@ -11,6 +12,7 @@
 #include "ui/insert/InsertScreen.h"
 #include "ui/lists/NameListScreen.h"
 #include "ui/lists/NameListViews.h"
+#include "ui/screen/Captions.h"
 #include "ui/screen/FieldBinder.h"
 #include "ui/screen/Guard.h"
 #include "ui/view/ViewScreen.h"
@@ -37,10 +39,10 @@ QPoint placeIn(QRect frame, const QRect& available)
 
 } // namespace
 
-TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exeDir,
-               Desktop& desktop, QWidget* parent)
+TForm1::TForm1(RecordStore& records, LanguageStore& language, Guard& guard, const QString& exeDir,
+               QWidget* parent)
     : QMainWindow(parent), ClientDataSet1(records), ClientDataSet2(language), m_exeDir(exeDir),
-      m_desktop(desktop)
+      m_guard(guard), m_desktop(guard.desktop())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Fascicolario"));
@@ -58,53 +60,44 @@ TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exe
     DBCheckBox1 = makeChild<QCheckBox>(client, "DBCheckBox1", QRect(850, 0, 97, 17),
                                        QStringLiteral("DBCheckBox1"));
     DBCheckBox1->setVisible(false);
-    // a failure is told in the language the window shows when it happens
-    setErrorLanguage([this] { return english(); });
 
     buildMenu();
-    const auto english = [this] { return this->english(); };
     GroupBox2 = new MainPanel(client);
     // the lists' files are named from the current directory, wherever it is at each use
     auto* categories = new NameListModel(QStringLiteral("ctg"), this);
     auto* addressees = new NameListModel(QStringLiteral("dst"), this);
-    FrmInsCat = new NameListScreen(NameListScreen::Kind::Categories, *categories, m_desktop,
-                                   english, client);
-    FrmIndDest = new NameListScreen(NameListScreen::Kind::Addressees, *addressees, m_desktop,
-                                    english, client);
-    FrmIns = new InsertScreen(ClientDataSet1, *DataSource1, m_desktop, english, client);
-    GroupBox1 = new ViewScreen(ClientDataSet1, *DataSource1, m_exeDir, m_desktop, english, client);
+    FrmInsCat = new NameListScreen(NameListScreen::Kind::Categories, *categories, m_guard, client);
+    FrmIndDest = new NameListScreen(NameListScreen::Kind::Addressees, *addressees, m_guard, client);
+    FrmIns = new InsertScreen(ClientDataSet1, *DataSource1, m_guard, client);
+    GroupBox1 = new ViewScreen(ClientDataSet1, *DataSource1, m_exeDir, m_guard, client);
     FrmInsCat->offerIn(FrmIns->selector(Field::Categoria), *DataSource1);
     FrmIndDest->offerIn(FrmIns->selector(Field::Destinatario), *DataSource1);
     connectScreens();
-    new ReloadOffer(ClientDataSet1, m_desktop, english, this);
-    auto* exchange =
-        new CsvExchange(ClientDataSet1, m_desktop, *categories, *addressees, english, this);
+    new ReloadOffer(ClientDataSet1, m_guard, this);
+    auto* exchange = new CsvExchange(ClientDataSet1, m_guard, *categories, *addressees, this);
     connect(GroupBox1, &ViewScreen::exportRequested, exchange, &CsvExchange::exportRecords);
     connect(GroupBox1, &ViewScreen::importRequested, exchange, &CsvExchange::importRecords);
     resize(978, 586 + menuBar()->sizeHint().height());
 
-    // The binding of the mirror: it follows every change of the flag and reports it as its
+    // The binding of the mirror: it follows every change of the language and reports it as its
     // click.
     auto* DataSource2 = new QObject(this);
     DataSource2->setObjectName(QStringLiteral("DataSource2"));
-    connect(&ClientDataSet2, &LanguageStore::changed, DataSource2,
+    connect(&m_guard.language(), &Language::changed, DataSource2,
             [this](bool english) { followLanguage(english); });
 }
 
-TForm1::~TForm1()
-{
-    setErrorLanguage({});
-}
+TForm1::~TForm1() = default;
 
 void TForm1::start()
 {
-    followLanguage(ClientDataSet2.english());
-    runGuarded(m_desktop, [this] { FormCreate(); });
+    followLanguage(m_guard.english());
+    m_guard.run([this] { FormCreate(); });
 }
 
 bool TForm1::english() const
 {
-    return DBCheckBox1->isChecked();
+    return m_guard.english();
 }
 
 void TForm1::followLanguage(bool english)
@@ -112,7 +105,7 @@ void TForm1::followLanguage(bool english)
     if (DBCheckBox1->isChecked() == english)
         return;
     DBCheckBox1->setChecked(english);
-    runGuarded(m_desktop, [this] { DBCheckBox1Click(); });
+    m_guard.run([this] { DBCheckBox1Click(); });
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -136,7 +129,7 @@ void TForm1::buildMenu()
                              void (TForm1::*handler)()) {
         QAction* a = m->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
-        connectGuarded(a, &QAction::triggered, this, m_desktop,
+        connectGuarded(a, &QAction::triggered, this, m_guard,
                        [this, handler] { (this->*handler)(); });
         return a;
     };
@@ -154,7 +147,7 @@ void TForm1::buildMenu()
 void TForm1::connectScreens()
 {
     const auto on = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
-        connectGuarded(sender, signal, this, m_desktop, [this, handler] { (this->*handler)(); });
+        connectGuarded(sender, signal, this, m_guard, [this, handler] { (this->*handler)(); });
     };
     on(GroupBox2, &MainPanel::categoriesChosen, &TForm1::Label6Click);
     on(GroupBox2, &MainPanel::insertChosen, &TForm1::Label9Click);
@@ -180,7 +173,7 @@ void TForm1::FormCreate()
     ClientDataSet2.setFileName(dir.filePath(QStringLiteral("lng.cds")));
     Italiano1->setEnabled(english());
     Inglese1->setEnabled(!english());
-    applyCaptions(CaptionTable::Group::StartUp);
+    applyStartUpCaptions();
 
     GroupBox2->setLinksVisible(true);
     for (QWidget* screen : {static_cast<QWidget*>(FrmInsCat), static_cast<QWidget*>(FrmIns),
@@ -196,12 +189,11 @@ void TForm1::FormCreate()
 // ---- screen switching ----
 
 // `screen` takes the main panel's place.
-void TForm1::enterScreen(Screen* screen, CaptionTable::Group captions)
+void TForm1::enterScreen(Screen* screen)
 {
     GroupBox2->hide();
     GroupBox2->setLinksVisible(false);
-    screen->showInPlace();
-    applyCaptions(captions);
+    screen->showInPlace(); // which puts its captions on it
     screen->enter();
 }
 
@@ -216,24 +208,24 @@ void TForm1::leaveScreen(Screen* screen)
 
 void TForm1::Label6Click()
 {
-    enterScreen(FrmInsCat, CaptionTable::Group::CategoryScreen);
+    enterScreen(FrmInsCat);
 }
 
 void TForm1::Label8Click()
 {
-    enterScreen(FrmIndDest, CaptionTable::Group::AddresseeScreen);
+    enterScreen(FrmIndDest);
 }
 
 void TForm1::Label9Click()
 {
     if (finishPendingRecord())
-        enterScreen(FrmIns, CaptionTable::Group::InsertScreen);
+        enterScreen(FrmIns);
 }
 
 void TForm1::Label11Click()
 {
     if (finishPendingRecord())
-        enterScreen(GroupBox1, CaptionTable::Group::ViewScreen);
+        enterScreen(GroupBox1);
 }
 
 void TForm1::Button9Click()
@@ -274,7 +266,7 @@ bool TForm1::finishPendingRecord()
 {
     if (FrmIns->finishPending())
         return true;
-    enterScreen(FrmIns, CaptionTable::Group::InsertScreen);
+    enterScreen(FrmIns);
     return false;
 }
 
@@ -286,7 +278,6 @@ void TForm1::editRecord()
         return;
     GroupBox1->hide();
     FrmIns->showInPlace();
-    applyCaptions(CaptionTable::Group::InsertScreen);
     FrmIns->enter();
 }
 
@@ -294,7 +285,6 @@ void TForm1::backToView()
 {
     FrmIns->hide();
     GroupBox1->showInPlace();
-    applyCaptions(CaptionTable::Group::ViewScreen);
     GroupBox1->resume();
 }
 
@@ -328,10 +318,19 @@ void TForm1::switchLanguage(bool english)
     }
 }
 
+// Every control takes its text in the language now spoken, on the hidden screens too.
 void TForm1::DBCheckBox1Click()
 {
-    applyCaptions(CaptionTable::Group::Whole);
+    applyStartUpCaptions();
+    for (Screen* screen : std::initializer_list<Screen*>{FrmInsCat, FrmIndDest, FrmIns, GroupBox1})
+        screen->applyCaptions();
     GroupBox1->showFindState();
+}
+
+// The menu's and the main panel's rows; each screen applies its own.
+void TForm1::applyStartUpCaptions()
+{
+    Captions::apply(CaptionTable::Group::StartUp, english(), {menuBar(), GroupBox2});
 }
 
 // ---- information windows ----

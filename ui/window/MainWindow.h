@@ -1,11 +1,10 @@
 #pragma once
 
-#include "i18n/CaptionTable.h"
-
 #include <QMainWindow>
 
 class Desktop;
 class FieldBinder;
+class Guard;
 struct InfoWindows;
 class InsertScreen;
 class LanguageStore;
@@ -19,13 +18,14 @@ class ViewScreen;
 
 // The main window: the menu, the main panel, the four screens reached from it and the way
 // between them. Works on stores opened before it is built and closed after it is gone, kept in
-// the folder that counts as the executable's; speaks through `desktop`.
+// the folder that counts as the executable's; runs its handlers through `guard`, which also tells
+// the language it speaks and the desktop it speaks through.
 class TForm1 final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm1)
 
 public:
-    TForm1(RecordStore& records, LanguageStore& language, const QString& exeDir, Desktop& desktop,
+    TForm1(RecordStore& records, LanguageStore& language, Guard& guard, const QString& exeDir,
            QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -34,7 +34,7 @@ public:
     void start();
     // The information windows the "?" menu shows; they live as long as the application.
     void setInfoWindows(InfoWindows* windows) { m_info = windows; }
-    // The current language, as the hidden mirror of the language flag shows it.
+    // The language the window speaks now (the hidden check box mirrors it).
     bool english() const;
 
 protected:
@@ -44,7 +44,7 @@ private:
     void buildMenu();
     void connectScreens();
     void followLanguage(bool english);
-    void applyCaptions(CaptionTable::Group group);
+    void applyStartUpCaptions();
 
     void FormCreate();
     void Label6Click();
@@ -65,7 +65,7 @@ private:
     void Authr1Click();
     void Fascicolarioinfo1Click();
 
-    void enterScreen(Screen* screen, CaptionTable::Group captions);
+    void enterScreen(Screen* screen);
     void leaveScreen(Screen* screen);
     void editRecord();
     void backToView();
@@ -74,6 +74,7 @@ private:
     RecordStore& ClientDataSet1;
     LanguageStore& ClientDataSet2;
     QString m_exeDir;
+    Guard& m_guard;
     Desktop& m_desktop;
     InfoWindows* m_info = nullptr;
     bool m_shown = false;

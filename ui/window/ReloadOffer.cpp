@@ -7,22 +7,21 @@
 
 #include <QDir>
 
-ReloadOffer::ReloadOffer(RecordStore& store, Desktop& desktop, std::function<bool()> english,
-                         QObject* parent)
-    : QObject(parent), m_store(store), m_desktop(desktop), m_english(std::move(english))
+ReloadOffer::ReloadOffer(RecordStore& store, Guard& guard, QObject* parent)
+    : QObject(parent), m_store(store), m_guard(guard)
 {
-    setChangedElsewhereAnswer([this] { offer(); });
+    m_guard.setChangedElsewhereAnswer([this] { offer(); });
 }
 
 ReloadOffer::~ReloadOffer()
 {
-    setChangedElsewhereAnswer({});
+    m_guard.setChangedElsewhereAnswer({});
 }
 
 void ReloadOffer::offer()
 {
-    const QString question = Messages::text(Messages::Id::ChangedElsewhere, m_english())
+    const QString question = Messages::text(Messages::Id::ChangedElsewhere, m_guard.english())
                                  .arg(QDir::toNativeSeparators(m_store.fileName()));
-    if (m_desktop.confirm(question))
+    if (m_guard.desktop().confirm(question))
         m_store.reload();
 }

@@ -1,27 +1,25 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
 
-class Desktop;
+class Guard;
 class RecordStore;
 
-// While it lives, a change refused because another program changed the catalogue since it was
-// read is answered with a question, in the language the window shows: read the catalogue again?
+// While it lives, a change refused in a handler run by `guard` because another program changed
+// the catalogue since it was read is answered with a question, in the language the window
+// speaks: read the catalogue again?
 // On Yes the records in view become what the file holds.
 class ReloadOffer final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReloadOffer)
 
 public:
-    ReloadOffer(RecordStore& store, Desktop& desktop, std::function<bool()> english,
-                QObject* parent);
+    ReloadOffer(RecordStore& store, Guard& guard, QObject* parent);
     ~ReloadOffer() override;
 
 private:
     void offer();
 
     RecordStore& m_store;
-    Desktop& m_desktop;
-    std::function<bool()> m_english;
+    Guard& m_guard;
 };

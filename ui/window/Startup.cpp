@@ -21,7 +21,7 @@ int runFascicolario(Desktop& desktop, const QString& exeDir)
     }
     int status = 0;
     {
-        TForm1 form(session.records(), session.language(), exeDir, desktop);
+        TForm1 form(session.records(), session.language(), session.guard(), exeDir);
         form.start();
         InfoWindows info = createInfoWindows(desktop);
         form.setInfoWindows(&info);

@@ -2,6 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/records/RecordStore.h"
+#include "data/store/Language.h"
 #include "data/store/LanguageStore.h"
 #include "data/store/StoreField.h"
 #include "i18n/Messages.h"
@@ -106,8 +107,11 @@ QString whyNoLock(const QDir& dir)
 
 StoreSession::StoreSession(const QString& exeDir, Desktop& desktop)
     : m_exeDir(exeDir), m_desktop(desktop), m_lock(QDir(exeDir).filePath(LockFileName)),
-      m_records(std::make_unique<RecordStore>()), m_language(std::make_unique<LanguageStore>())
+      m_records(std::make_unique<RecordStore>()), m_language(std::make_unique<LanguageStore>()),
+      m_current(std::make_unique<Language>()), m_guard(std::make_unique<Guard>(desktop, *m_current))
 {
+    QObject::connect(m_language.get(), &LanguageStore::changed, m_current.get(),
+                     &Language::setEnglish);
     m_records->setObjectName(QStringLiteral("ClientDataSet1"));
     for (int i = 0; i < FieldCount; ++i)
         new StoreField(*m_records, Field(i));

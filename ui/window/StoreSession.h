@@ -5,12 +5,15 @@
 #include <memory>
 
 class Desktop;
+class Guard;
 class QDir;
+class Language;
 class LanguageStore;
 class RecordStore;
 
 // One run's hold on the catalogue's folder: its lock, the catalogue (ClientDataSet1, with its
-// field objects) and the language store (ClientDataSet2). Opened before the main window is
+// field objects), the language store (ClientDataSet2) and the language spoken, which follows the
+// store's flag. Opened before the main window is
 // built and closed once it is gone, so that no window reads or writes a store file itself.
 class StoreSession final {
     Q_DISABLE_COPY_MOVE(StoreSession)
@@ -36,6 +39,10 @@ public:
 
     RecordStore& records() { return *m_records; }
     LanguageStore& language() { return *m_language; }
+    // The language the window speaks: Italian until the language store is open, then its flag.
+    const Language& currentLanguage() const { return *m_current; }
+    // How the window runs its handlers, in that language.
+    Guard& guard() { return *m_guard; }
     const QString& exeDir() const { return m_exeDir; }
     // The language to speak in: the language store's once it is open, else the one the folder
     // remembers (Italian when that cannot be told).
@@ -49,6 +56,8 @@ private:
     QLockFile m_lock;
     std::unique_ptr<RecordStore> m_records;
     std::unique_ptr<LanguageStore> m_language;
+    std::unique_ptr<Language> m_current;
+    std::unique_ptr<Guard> m_guard;
     bool m_open = false;
     bool m_languageRead = false; // the language store was opened
 };
