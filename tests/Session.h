@@ -54,7 +54,9 @@ struct Session {
         if (!stores->lock())
             qFatal("the catalogue is locked");
         stores->open();
-        form = std::make_unique<TForm1>(stores->records(), stores->language(), folder(), desktop);
+        RecordStore& records = stores->records();
+        form = std::make_unique<TForm1>(records.catalogue(), records.view(), records.cursor(),
+                                        stores->language(), folder(), desktop);
         form->start();
         info = createInfoWindows(desktop);
         form->setInfoWindows(&info);

@@ -12,7 +12,8 @@ class CsvImport;
 class Desktop;
 class NameList;
 class ProgressWindow;
-class RecordStore;
+class Catalogue;
+class RecordView;
 class QWidget;
 
 // Exchanging records with other programs through files of comma-separated values: the records
@@ -34,8 +35,8 @@ public:
     using Language = std::function<bool()>;
 
     // Dialogs are parented on `window`, which also owns this.
-    CsvExchange(RecordStore& store, Desktop& desktop, NameList& categories, NameList& addressees,
-                Language english, QWidget* window);
+    CsvExchange(Catalogue& catalogue, RecordView& view, Desktop& desktop, NameList& categories,
+                NameList& addressees, Language english, QWidget* window);
 
     // Each asks for the whole exchange, which then runs from the event loop, asking the user what
     // it needs; failures are shown in the application's error box. A request while one runs, or
@@ -59,7 +60,8 @@ private:
     QString startName(const QString& last) const;
     QString text(Messages::Id id) const { return Messages::text(id, m_english()); }
 
-    RecordStore& m_store;
+    Catalogue& m_catalogue;
+    RecordView& m_view; // the records in view are exported
     Desktop& m_desktop;
     NameList& m_categories;
     NameList& m_addressees;

@@ -1,7 +1,7 @@
 #include "ui/insert/InsertScreen.h"
 
+#include "data/records/RecordCursor.h"
 #include "data/records/RecordRules.h"
-#include "data/records/RecordStore.h"
 #include "platform/system/LocalPath.h"
 #include "ui/common/Widgets.h"
 #include "ui/screen/Controls.h"
@@ -31,10 +31,10 @@ QComboBox* chooseOnly(QWidget* parent, const char* name, QRect bounds)
 
 } // namespace
 
-InsertScreen::InsertScreen(RecordStore& store, FieldBinder& binder, Desktop& desktop,
+InsertScreen::InsertScreen(RecordCursor& cursor, FieldBinder& binder, Desktop& desktop,
                            Language english, QWidget* parent)
     : Screen("FrmIns", {8, -1, 554, 391}, QString(), desktop, std::move(english), parent),
-      m_store(store), m_binder(binder)
+      m_cursor(cursor), m_binder(binder)
 {
     DBComboBox1 = chooseOnly(this, "DBComboBox1", {100, 39, 374, 19});
     DBComboBox2 = chooseOnly(this, "DBComboBox2", {100, 66, 374, 19});
@@ -60,8 +60,8 @@ InsertScreen::InsertScreen(RecordStore& store, FieldBinder& binder, Desktop& des
     bold.setBold(true);
     EditLabel->setFont(bold);
     EditLabel->hide();
-    connect(&m_store, &RecordStore::currentChanged, EditLabel,
-            [this, EditLabel] { EditLabel->setVisible(m_store.isEditing()); });
+    connect(&m_cursor, &RecordCursor::currentChanged, EditLabel,
+            [this, EditLabel] { EditLabel->setVisible(m_cursor.isEditing()); });
 
     setAcceptDrops(true);
     // The edit boxes would take a dropped file's address as text.
@@ -195,23 +195,23 @@ void InsertScreen::Button7Click()
         r->focus->setFocus();
         return;
     }
-    const bool editing = m_store.isEditing();
-    m_store.post();
+    const bool editing = m_cursor.isEditing();
+    m_cursor.post();
     if (editing) {
         emit editClosed();
         return;
     }
-    m_store.insert();
+    m_cursor.insert();
     DBComboBox1->setFocus();
 }
 
 void InsertScreen::Button2Click()
 {
-    const bool editing = m_store.isEditing();
-    m_store.cancel();
+    const bool editing = m_cursor.isEditing();
+    m_cursor.cancel();
     if (editing) {
         emit editClosed();
         return;
     }
-    m_store.insert();
+    m_cursor.insert();
 }

@@ -8,7 +8,7 @@
 #include <optional>
 
 class Desktop;
-class RecordStore;
+class Catalogue;
 class QWidget;
 
 // Find missing files…: asks for a folder, looks in it and in the folders below it for the files
@@ -24,7 +24,7 @@ public:
     using Text = std::function<QString(Messages::Id)>;
     // A relative path in a record is taken from `exeDir`, the catalogue's folder. Dialogs are
     // parented on `anchor`'s window.
-    MissingFileSearch(RecordStore& store, Desktop& desktop, QString exeDir, Text text,
+    MissingFileSearch(Catalogue& catalogue, Desktop& desktop, QString exeDir, Text text,
                       QWidget* anchor);
 
     // The whole search, failures shown in the application's error box.
@@ -45,7 +45,7 @@ private:
     std::optional<MissingFiles::Result> search(const QString& folder);
     QString counted(Messages::Id id, int n) const;
 
-    RecordStore& m_store;
+    Catalogue& m_catalogue;
     Desktop& m_desktop;
     QString m_exeDir;
     Text m_text;

@@ -1,7 +1,9 @@
 #include "ui/window/MainWindow.h"
 
 #include "data/AppError.h"
-#include "data/records/RecordStore.h"
+#include "data/find/RecordView.h"
+#include "data/records/Catalogue.h"
+#include "data/records/RecordCursor.h"
 #include "data/store/LanguageStore.h"
 #include "i18n/Messages.h"
 #include "ui/common/Widgets.h"
@@ -39,10 +41,10 @@ QPoint placeIn(QRect frame, const QRect& available)
 
 } // namespace
 
-TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exeDir,
-               Desktop& desktop, QWidget* parent)
-    : QMainWindow(parent), ClientDataSet1(records), ClientDataSet2(language), m_exeDir(exeDir),
-      m_desktop(desktop)
+TForm1::TForm1(Catalogue& catalogue, RecordView& view, RecordCursor& cursor,
+               LanguageStore& language, const QString& exeDir, Desktop& desktop, QWidget* parent)
+    : QMainWindow(parent), m_catalogue(catalogue), m_view(view), m_cursor(cursor),
+      ClientDataSet2(language), m_exeDir(exeDir), m_desktop(desktop)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Fascicolario"));
@@ -51,7 +53,7 @@ TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exe
     font.setPixelSize(11);
     setFont(font);
 
-    DataSource1 = new FieldBinder(ClientDataSet1, this);
+    DataSource1 = new FieldBinder(m_cursor, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -68,13 +70,14 @@ TForm1::TForm1(RecordStore& records, LanguageStore& language, const QString& exe
     GroupBox2 = new MainPanel(client);
     FrmInsCat = new NameListScreen(NameListScreen::Kind::Categories, m_desktop, english, client);
     FrmIndDest = new NameListScreen(NameListScreen::Kind::Addressees, m_desktop, english, client);
-    FrmIns = new InsertScreen(ClientDataSet1, *DataSource1, m_desktop, english, client);
-    GroupBox1 = new ViewScreen(ClientDataSet1, *DataSource1, m_exeDir, m_desktop, english, client);
+    FrmIns = new InsertScreen(m_cursor, *DataSource1, m_desktop, english, client);
+    GroupBox1 = new ViewScreen(m_view, m_cursor, m_catalogue, *DataSource1, m_exeDir, m_desktop,
+                               english, client);
     FrmInsCat->offerIn(FrmIns->selector(Field::Categoria), *DataSource1);
     FrmIndDest->offerIn(FrmIns->selector(Field::Destinatario), *DataSource1);
     connectScreens();
-    new ReloadOffer(ClientDataSet1, m_desktop, english, this);
-    auto* exchange = new CsvExchange(ClientDataSet1, m_desktop, FrmInsCat->names(),
+    new ReloadOffer(m_catalogue, m_desktop, english, this);
+    auto* exchange = new CsvExchange(m_catalogue, m_view, m_desktop, FrmInsCat->names(),
                                      FrmIndDest->names(), english, this);
     connect(GroupBox1, &ViewScreen::exportRequested, exchange, &CsvExchange::exportRecords);
     connect(GroupBox1, &ViewScreen::importRequested, exchange, &CsvExchange::importRecords);
@@ -171,7 +174,7 @@ void TForm1::connectScreens()
 void TForm1::FormCreate()
 {
     const QDir dir(m_exeDir);
-    ClientDataSet1.setFileName(dir.filePath(QStringLiteral("Fascicolario.db")));
+    m_catalogue.setFileName(dir.filePath(QStringLiteral("Fascicolario.db")));
     ClientDataSet2.setFileName(dir.filePath(QStringLiteral("lng.cds")));
     Italiano1->setEnabled(english());
     Inglese1->setEnabled(!english());
@@ -225,10 +228,10 @@ void TForm1::Label11Click()
     GroupBox2->hide();
     GroupBox2->setLinksVisible(false);
     GroupBox1->setGeometry(ViewBounds);
-    ClientDataSet1.first();
+    m_cursor.first();
     applyCaptions(CaptionTable::Group::ViewScreen);
     GroupBox1->showFindState();
-    ClientDataSet1.reloadIfChanged(); // what other programs did meanwhile is shown
+    m_catalogue.reloadIfChanged(); // what other programs did meanwhile is shown
 }
 
 void TForm1::Button9Click()
@@ -249,10 +252,10 @@ void TForm1::Button11Click()
 
 void TForm1::Button14Click()
 {
-    if (ClientDataSet1.isEditing()) { // left as it was; the view screen's search ends too
-        ClientDataSet1.cancel();
+    if (m_cursor.isEditing()) { // left as it was; the view screen's search ends too
+        m_cursor.cancel();
         GroupBox1->endFind();
-        ClientDataSet1.setFiltered(false);
+        m_view.setFiltered(false);
     }
     GroupBox2->show();
     FrmIns->hide();
@@ -265,7 +268,7 @@ void TForm1::Button10Click()
     GroupBox1->endFind();
     GroupBox2->show();
     GroupBox2->setLinksVisible(true);
-    ClientDataSet1.setFiltered(false);
+    m_view.setFiltered(false);
 }
 
 void TForm1::Label16Click()
@@ -286,7 +289,7 @@ bool TForm1::finishPendingRecord()
 {
     bool finished = false;
     runGuarded(m_desktop, [&] {
-        ClientDataSet1.finishPending();
+        m_cursor.finishPending();
         finished = true;
     });
     if (!finished)
@@ -301,7 +304,7 @@ void TForm1::showInsertScreen(bool beginRecord)
     GroupBox2->setLinksVisible(false);
     FrmIns->show();
     if (beginRecord)
-        ClientDataSet1.insert();
+        m_cursor.insert();
     FrmIns->focusCategory();
     FrmIns->setGeometry(ScreenBounds);
     applyCaptions(CaptionTable::Group::InsertScreen);
@@ -311,9 +314,9 @@ void TForm1::showInsertScreen(bool beginRecord)
 
 void TForm1::editRecord()
 {
-    if (!ClientDataSet1.hasCurrent() || ClientDataSet1.isPending())
+    if (!m_cursor.hasCurrent() || m_cursor.isPending())
         return;
-    ClientDataSet1.edit();
+    m_cursor.edit();
     GroupBox1->hide();
     FrmIns->show();
     FrmIns->setGeometry(ScreenBounds);
@@ -328,7 +331,7 @@ void TForm1::backToView()
     GroupBox1->setGeometry(ViewBounds);
     applyCaptions(CaptionTable::Group::ViewScreen);
     GroupBox1->showFindState();
-    ClientDataSet1.reloadIfChanged();
+    m_catalogue.reloadIfChanged();
 }
 
 // ---- language ----

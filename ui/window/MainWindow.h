@@ -13,7 +13,9 @@ class MainPanel;
 class NameListScreen;
 class QAction;
 class QCheckBox;
-class RecordStore;
+class Catalogue;
+class RecordCursor;
+class RecordView;
 class ViewScreen;
 
 // The main window: the menu, the main panel, the four screens reached from it and the way
@@ -24,8 +26,8 @@ class TForm1 final : public QMainWindow {
     Q_DISABLE_COPY_MOVE(TForm1)
 
 public:
-    TForm1(RecordStore& records, LanguageStore& language, const QString& exeDir, Desktop& desktop,
-           QWidget* parent = nullptr);
+    TForm1(Catalogue& catalogue, RecordView& view, RecordCursor& cursor, LanguageStore& language,
+           const QString& exeDir, Desktop& desktop, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The creation steps, before the window is first shown: the mirror takes up the language
@@ -69,7 +71,9 @@ private:
     bool finishPendingRecord();
     void showInsertScreen(bool beginRecord);
 
-    RecordStore& ClientDataSet1;
+    Catalogue& m_catalogue;
+    RecordView& m_view; // ClientDataSet1, with its field objects
+    RecordCursor& m_cursor;
     LanguageStore& ClientDataSet2;
     QString m_exeDir;
     Desktop& m_desktop;

@@ -1,6 +1,6 @@
 // Putting the caption table's texts on the main window's controls. Each row names its object,
 // which is found in the window (or among the catalogue's field objects) whichever screen holds it.
-#include "data/records/RecordStore.h"
+#include "data/find/RecordView.h"
 #include "data/store/StoreField.h"
 #include "i18n/CaptionTable.h"
 #include "ui/common/Widgets.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-void applyCaption(QObject& window, const RecordStore& store, const CaptionTable::Row& row,
+void applyCaption(QObject& window, const RecordView& view, const CaptionTable::Row& row,
                   bool english)
 {
     using CaptionTable::Property;
@@ -22,7 +22,7 @@ void applyCaption(QObject& window, const RecordStore& store, const CaptionTable:
     const QString name = QString::fromLatin1(row.object);
 
     if (row.property == Property::DisplayLabel) {
-        if (auto* field = store.findChild<StoreField*>(name))
+        if (auto* field = view.findChild<StoreField*>(name))
             field->setDisplayLabel(text);
     } else if (auto* action = window.findChild<QAction*>(name)) {
         action->setText(text);
@@ -47,5 +47,5 @@ void applyCaption(QObject& window, const RecordStore& store, const CaptionTable:
 void TForm1::applyCaptions(CaptionTable::Group group)
 {
     for (const CaptionTable::Row* row : CaptionTable::group(group))
-        applyCaption(*this, ClientDataSet1, *row, english());
+        applyCaption(*this, m_view, *row, english());
 }

@@ -4,7 +4,7 @@
 #include <functional>
 
 class Desktop;
-class RecordStore;
+class Catalogue;
 
 // While it lives, a change refused because another program changed the catalogue since it was
 // read is answered with a question, in the language the window shows: read the catalogue again?
@@ -14,14 +14,14 @@ class ReloadOffer final : public QObject {
     Q_DISABLE_COPY_MOVE(ReloadOffer)
 
 public:
-    ReloadOffer(RecordStore& store, Desktop& desktop, std::function<bool()> english,
+    ReloadOffer(Catalogue& catalogue, Desktop& desktop, std::function<bool()> english,
                 QObject* parent);
     ~ReloadOffer() override;
 
 private:
     void offer();
 
-    RecordStore& m_store;
+    Catalogue& m_catalogue;
     Desktop& m_desktop;
     std::function<bool()> m_english;
 };

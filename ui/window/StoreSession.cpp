@@ -108,9 +108,9 @@ StoreSession::StoreSession(const QString& exeDir, Desktop& desktop)
     : m_exeDir(exeDir), m_desktop(desktop), m_lock(QDir(exeDir).filePath(LockFileName)),
       m_records(std::make_unique<RecordStore>()), m_language(std::make_unique<LanguageStore>())
 {
-    m_records->setObjectName(QStringLiteral("ClientDataSet1"));
+    m_records->view().setObjectName(QStringLiteral("ClientDataSet1"));
     for (int i = 0; i < FieldCount; ++i)
-        new StoreField(*m_records, Field(i));
+        new StoreField(m_records->view(), Field(i));
     m_language->setObjectName(QStringLiteral("ClientDataSet2"));
 }
 
@@ -153,7 +153,8 @@ void StoreSession::viewOnly(const QDir& dir)
             .arg(QDir::toNativeSeparators(dir.absolutePath()), lockFile, reason);
     m_desktop.message(said.in(rememberedEnglish(dir)));
     // a refused change says why in the language of the moment
-    m_records->setReadOnly(Messages::both(Messages::Id::ViewingOnly).arg(lockFile, reason));
+    m_records->catalogue().setReadOnly(
+        Messages::both(Messages::Id::ViewingOnly).arg(lockFile, reason));
 }
 
 bool StoreSession::english() const
