@@ -56,7 +56,7 @@ CsvFigures measureCsv(const QString& path, int reps)
         store.open(path);
         f.exportCsv = medianOf(reps, [&] {
             return seconds([&] {
-                if (CsvExport::write(store, csv).status != CsvExport::Status::Written)
+                if (CsvExport::write(store.view(), csv).status != CsvExport::Status::Written)
                     throw std::runtime_error("the export failed");
             });
         });
@@ -75,7 +75,8 @@ CsvFigures measureCsv(const QString& path, int reps)
         store.open(into.filePath(QStringLiteral("Fascicolario.db")));
         return seconds([&] {
             CsvImport file;
-            if (file.read(csv) != CsvImport::Status::Read || !store.addRecords(file.records()))
+            if (file.read(csv) != CsvImport::Status::Read ||
+                !store.catalogue().addRecords(file.records()))
                 throw std::runtime_error("the import failed");
         });
     });

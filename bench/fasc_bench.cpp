@@ -151,7 +151,9 @@ int measureNotes(const QString& dirPath)
     SilentDesktop desktop;
     StoreSession session(dir.filePath(QStringLiteral("notes")), desktop);
     session.open();
-    TForm1 form(session.records(), session.language(), session.guard(), session.exeDir());
+    RecordStore& records = session.records();
+    TForm1 form(records.catalogue(), records.view(), records.cursor(), session.language(),
+                session.guard(), session.exeDir());
     form.start();
     form.show();
     showView(form);
@@ -159,7 +161,7 @@ int measureNotes(const QString& dirPath)
     RecordStore* store = &session.records();
     const auto moveTo = [&](int row) {
         return seconds([&] {
-            store->setCurrentRow(row);
+            store->cursor().setCurrentRow(row);
             QCoreApplication::processEvents();
         });
     };
@@ -201,11 +203,12 @@ int runChild(const QString& what, const QString& where)
     const double elapsed = seconds([&] {
         session = std::make_unique<StoreSession>(where, desktop);
         session->open();
-        form = std::make_unique<TForm1>(session->records(), session->language(), session->guard(),
-                                        where);
+        RecordStore& records = session->records();
+        form = std::make_unique<TForm1>(records.catalogue(), records.view(), records.cursor(),
+                                        session->language(), session->guard(), where);
         form->start();
         showView(*form);
-        session->records().last();
+        session->records().cursor().last();
         QCoreApplication::processEvents();
     });
     std::printf("%.9f\n", elapsed);
@@ -268,7 +271,7 @@ void makeStick(const QString& catalogue, const QString& folder)
 {
     RecordStore store;
     store.open(catalogue);
-    const RecordFiles files = store.recordFiles();
+    const RecordFiles files = store.catalogue().recordFiles();
     for (size_t i = 0; i < files.size(); ++i)
         makeEmptyFile(folder.toUtf8().append(files.path(i).sliced(DocumentsFolder.size())));
 }
@@ -287,8 +290,9 @@ QString measureRelink(Figures& f, const QString& path, const QTemporaryDir& dir,
     const auto relink = [&](RecordStore& store, const QString& from, const QString& to,
                             int& changed) {
         return seconds([&] {
-            const RecordStore::MoveCount count = store.countMove({from.toUtf8(), to}, dir.path());
-            changed = store.moveFolder(count);
+            const Catalogue::MoveCount count =
+                store.catalogue().countMove({from.toUtf8(), to}, dir.path());
+            changed = store.catalogue().moveFolder(count);
         });
     };
     makeStick(path, stick(at));
@@ -379,8 +383,9 @@ void measureFindMissing(Figures& f, const QString& path, const QString& stick,
         store.open(copy);
         MissingFiles::Result result;
         const double elapsed = seconds([&] {
-            result = MissingFiles::search(store.recordFiles(), tree.toUtf8(), dir.path().toUtf8());
-            store.relink(result.changes);
+            result = MissingFiles::search(store.catalogue().recordFiles(), tree.toUtf8(),
+                                          dir.path().toUtf8());
+            store.catalogue().relink(result.changes);
         });
         f.treeFiles = result.filesSeen;
         f.missingFound = result.found;
@@ -458,32 +463,33 @@ Figures measure(int n, int reps, Only only)
         store.open(copy);
         f.filter = medianOf(reps, [&] {
             return seconds([&] {
-                store.setFilter(QStringLiteral("[Categoria]='M*'"));
-                store.setFiltered(true);
-                store.setFiltered(false);
+                store.view().setFilter(QStringLiteral("[Categoria]='M*'"));
+                store.view().setFiltered(true);
+                store.view().setFiltered(false);
             });
         });
         // finding as the user types, each letter's search to the end, from no find at all
         f.find = medianOf(reps, [&] {
-            store.setFindText({});
+            store.view().setFindText({});
             return seconds([&] {
                 for (qsizetype k = 1; k <= FindWordPlanted.size(); ++k) {
-                    store.setFindText(FindWordPlanted.left(k));
-                    store.waitForFind();
+                    store.view().setFindText(FindWordPlanted.left(k));
+                    store.view().waitForFind();
                 }
             });
         });
-        f.found = store.count();
+        f.found = store.view().count();
         f.findNone = medianOf(reps, [&] {
-            store.setFindText({});
+            store.view().setFindText({});
             return seconds([&] {
-                store.setFindText(FindWordNone);
-                store.waitForFind();
+                store.view().setFindText(FindWordNone);
+                store.view().waitForFind();
             });
         });
-        if (store.count() != 0)
-            std::fprintf(stderr, "the word that matches nothing found %d records\n", store.count());
-        store.setFindText({});
+        if (store.view().count() != 0)
+            std::fprintf(stderr, "the word that matches nothing found %d records\n",
+                         store.view().count());
+        store.view().setFindText({});
         f.sqliteLike = medianOf(reps, [&] {
             const auto [elapsed, found] = sqliteLike(path, FindWordPlanted);
             f.likeFound = found;
@@ -492,13 +498,13 @@ Figures measure(int n, int reps, Only only)
         std::vector<double> stores, removes, plainInserts, plainRemoves;
         for (int i = 0; i < std::max(reps, 5); ++i) {
             stores.push_back(seconds([&] {
-                store.insert();
-                store.setPendingValue(Field::Categoria, QStringLiteral("Mmmm"));
-                store.setPendingValue(Field::Destinatario, QStringLiteral("Rossi Mario"));
-                store.setPendingValue(Field::File, QStringLiteral("/a/new/file.txt"));
-                store.post();
+                store.cursor().insert();
+                store.cursor().setPendingValue(Field::Categoria, QStringLiteral("Mmmm"));
+                store.cursor().setPendingValue(Field::Destinatario, QStringLiteral("Rossi Mario"));
+                store.cursor().setPendingValue(Field::File, QStringLiteral("/a/new/file.txt"));
+                store.cursor().post();
             }));
-            removes.push_back(seconds([&] { store.deleteCurrent(); }));
+            removes.push_back(seconds([&] { store.cursor().deleteCurrent(); }));
             plainInserts.push_back(sqliteChangeOnce(
                 plain, "INSERT INTO records VALUES ('Mmmm', 'Rossi Mario', NULL, NULL, "
                        "'/a/new/file.txt')"));

@@ -55,8 +55,9 @@ struct Session {
         if (!stores->lock())
             qFatal("the catalogue is locked");
         stores->open();
-        form = std::make_unique<TForm1>(stores->records(), stores->language(), stores->guard(),
-                                        folder());
+        RecordStore& records = stores->records();
+        form = std::make_unique<TForm1>(records.catalogue(), records.view(), records.cursor(),
+                                        stores->language(), stores->guard(), folder());
         form->start();
         info = createInfoWindows(desktop);
         form->setInfoWindows(&info);

@@ -396,18 +396,24 @@ bool answerWindow(const std::function<void()>& open, const std::function<void(QW
 QStringList categoriesOf(const RecordStore& store)
 {
     QStringList list;
-    for (int i = 0; i < store.count(); ++i)
-        list << store.value(i, Field::Categoria);
+    for (int i = 0; i < store.view().count(); ++i)
+        list << store.view().value(i, Field::Categoria);
     return list;
 }
 
 void addRecord(RecordStore& store, const Record& r)
 {
-    store.insert();
+    store.cursor().insert();
     for (int i = 0; i < FieldCount; ++i)
         if (!r[i].isEmpty())
-            store.setPendingValue(Field(i), r[i]);
-    store.post();
+            store.cursor().setPendingValue(Field(i), r[i]);
+    store.cursor().post();
+}
+
+void setFileAt(RecordStore& store, int row, const QString& path)
+{
+    const CatalogueRow& r = store.catalogue().rows()[store.view().rowIndex(row)];
+    store.catalogue().setFile({r.category, r.rowId}, path);
 }
 
 Record record(const QString& category, const QString& addressee, const QString& subject,

@@ -131,6 +131,8 @@ bool answerWindow(const std::function<void()>& open, const std::function<void(QW
 // The categories of the records in view, in order; a record added through the store's own steps.
 QStringList categoriesOf(const RecordStore& store);
 void addRecord(RecordStore& store, const Record& r);
+// Gives the record at `row` of those in view another file, as Locate file… does.
+void setFileAt(RecordStore& store, int row, const QString& path);
 
 Record record(const QString& category, const QString& addressee = {}, const QString& subject = {},
               const QString& note = {}, const QString& file = {});

@@ -91,7 +91,7 @@ inline FileMarks& marksOf(const Session& s)
 inline FileProbe::State fileStateOf(const Session& s, int row)
 {
     FileMarks& marks = marksOf(s);
-    const QByteArray path = marks.absolutePath(s.store().utf8Value(row, Field::File));
+    const QByteArray path = marks.absolutePath(s.store().view().utf8Value(row, Field::File));
     return path.isEmpty() ? FileProbe::State::Unknown : marks.probe().state(path);
 }
 

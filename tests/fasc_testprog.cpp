@@ -10,6 +10,7 @@
 //                                 each box shown ("box: TEXT"), what the insert screen shows
 //                                 ("shown: CATEGORY|ADDRESSEE|SUBJECT|FILE") and "done", and
 //                                 waits to be killed.
+#include "data/records/RecordStore.h"
 #include "data/store/LanguageStore.h"
 #include "tests/FakeDesktop.h"
 #include "ui/exchange/CsvExchange.h"
@@ -43,7 +44,8 @@ int act(const QString& dir, const QString& what)
     if (!session.lock())
         return 1;
     session.open();
-    TForm1 form(session.records(), session.language(), session.guard(), dir);
+    TForm1 form(session.records().catalogue(), session.records().view(), session.records().cursor(),
+                session.language(), session.guard(), dir);
     form.start();
     form.show();
     const auto widget = [&](const char* name) {

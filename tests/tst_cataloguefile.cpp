@@ -54,13 +54,13 @@ private slots:
         RecordStore store;
         store.open(path);
         QCOMPARE(categoriesOf(store), (QStringList{"", "Mare", "musica", "Musica", "Zeta"}));
-        QCOMPARE(store.value(4, Field::Note), QString("n\nn"));
+        QCOMPARE(store.view().value(4, Field::Note), QString("n\nn"));
 
         addRecord(store, record("Lavoro", "b", "", "", "/g"));
         QCOMPARE(readCatalogue(path).size(), 6); // in the file before anything else happens
         QCOMPARE(readCatalogue(path).last(), record("Lavoro", "b", "", "", "/g"));
-        store.setCurrentRow(categoriesOf(store).indexOf("Musica"));
-        store.deleteCurrent();
+        store.cursor().setCurrentRow(categoriesOf(store).indexOf("Musica"));
+        store.cursor().deleteCurrent();
         QList<Record> expected{record("Zeta", "a", "s", "n\nn", "/f"), record("musica"),
                                record("Mare"), record(QString(), "no category"),
                                record("Lavoro", "b", "", "", "/g")};
@@ -93,8 +93,8 @@ private slots:
         {
             RecordStore store;
             store.open(path);
-            store.insert(); // a pending record is never stored by closing
-            store.setPendingValue(Field::Categoria, "X");
+            store.cursor().insert(); // a pending record is never stored by closing
+            store.cursor().setPendingValue(Field::Categoria, "X");
             store.close();
         }
         QCOMPARE(QFileInfo(path).lastModified(), stamp);
@@ -110,7 +110,7 @@ private slots:
         {
             RecordStore store;
             store.open(path);
-            QCOMPARE(store.count(), 0);
+            QCOMPARE(store.view().count(), 0);
             store.close();
             QCOMPARE(QFileInfo(path).size(), 0); // untouched
         }
@@ -138,7 +138,7 @@ private slots:
         store.open(path);
         const qint64 peak = memoryFigure("VmHWM:");
         const qint64 kept = memoryFigure("VmRSS:");
-        QCOMPARE(store.count(), 40000);
+        QCOMPARE(store.view().count(), 40000);
         // the file's pages are not held beside the records built from them: at its peak the
         // load held hardly more than the records it keeps
         QVERIFY2(peak - kept < fileSize / 4, qPrintable(QString("%1 MB more at the peak than kept, "
@@ -227,10 +227,10 @@ private slots:
         if (obstacle == "locked")
             other.emplace(path, "BEGIN IMMEDIATE");
         if (viewing)
-            store.setReadOnly(Messages::asIs(reason));
+            store.catalogue().setReadOnly(Messages::asIs(reason));
         const QByteArray before = readBytes(path);
         const QStringList entries = entriesIn(dir.path());
-        const int count = store.count();
+        const int count = store.view().count();
         const auto refused = [&](const std::function<void()>& change) {
             try {
                 change();
@@ -243,39 +243,39 @@ private slots:
             }
         };
 
-        store.insert();
-        store.setPendingValue(Field::Categoria, "New");
-        store.setPendingValue(Field::File, "/new");
-        refused([&] { store.post(); });
-        QVERIFY(store.isPending()); // kept as typed, to try again
-        QCOMPARE(store.currentValue(Field::Categoria), QString("New"));
-        QCOMPARE(store.currentValue(Field::File), QString("/new"));
-        refused([&] { store.first(); }); // storing it on the way is refused the same way
-        QVERIFY(store.isPending());
-        store.cancel();
+        store.cursor().insert();
+        store.cursor().setPendingValue(Field::Categoria, "New");
+        store.cursor().setPendingValue(Field::File, "/new");
+        refused([&] { store.cursor().post(); });
+        QVERIFY(store.cursor().isPending()); // kept as typed, to try again
+        QCOMPARE(store.cursor().currentValue(Field::Categoria), QString("New"));
+        QCOMPARE(store.cursor().currentValue(Field::File), QString("/new"));
+        refused([&] { store.cursor().first(); }); // storing it on the way is refused the same way
+        QVERIFY(store.cursor().isPending());
+        store.cursor().cancel();
         if (count > 0) {
-            store.first();
-            refused([&] { store.deleteCurrent(); });
+            store.cursor().first();
+            refused([&] { store.cursor().deleteCurrent(); });
         }
         if (viewing) { // every other change, too
-            refused([&] { store.addRecords({{"New", {}, {}, {}, "/new"}}); });
+            refused([&] { store.catalogue().addRecords({{"New", {}, {}, {}, "/new"}}); });
             if (count > 0) {
-                store.edit();
-                store.setPendingValue(Field::Categoria, "Changed");
-                refused([&] { store.post(); });
-                store.cancel();
-                refused([&] { store.setFile(0, "/elsewhere"); });
+                store.cursor().edit();
+                store.cursor().setPendingValue(Field::Categoria, "Changed");
+                refused([&] { store.cursor().post(); });
+                store.cursor().cancel();
+                refused([&] { setFileAt(store, 0, "/elsewhere"); });
                 refused([&] {
-                    const RecordFiles files = store.recordFiles();
+                    const RecordFiles files = store.catalogue().recordFiles();
                     PathChanges changes;
                     changes.add(files.rowId(0), files.path(0), "/y");
-                    store.relink(changes);
+                    store.catalogue().relink(changes);
                 });
                 QCOMPARE(categoriesOf(store), QStringList{"Old"});
             }
             store.close(); // nor is a missing file made at the end
         }
-        QCOMPARE(store.count(), count);
+        QCOMPARE(store.view().count(), count);
 
         other.reset();
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -297,8 +297,8 @@ private slots:
         writeCatalogue(path, {record("Old", "", "", "", "/old")});
         RecordStore store;
         store.open(path);
-        const std::vector<RecordStore::Utf8Record> records{{"New", "a", {}, {}, "/n1"},
-                                                           {"New", "b", {}, {}, "/n2"}};
+        const std::vector<Utf8Record> records{{"New", "a", {}, {}, "/n1"},
+                                              {"New", "b", {}, {}, "/n2"}};
         // not the store's own error: one thrown through the progress, as any other would be
         const Progress throwing = [&](qint64 done, qint64 total) {
             if (done == (afterTheRows ? total : 0))
@@ -306,9 +306,10 @@ private slots:
             return true;
         };
 
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, store.addRecords(records, throwing));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 store.catalogue().addRecords(records, throwing));
 
-        QCOMPARE(store.count(), 1);
+        QCOMPARE(store.view().count(), 1);
         addRecord(store, record("Later", "", "", "", "/later"));
         // on disk for another program to read, and nothing of the stopped add with it
         QCOMPARE(readCatalogue(path), QList<Record>({record("Old", "", "", "", "/old"),
@@ -350,9 +351,9 @@ private slots:
             RecordStore store;
             store.open(path);
             addRecord(store, record("C", "", "", "", "/c"));
-            store.setCurrentRow(1);
-            QCOMPARE(store.currentValue(Field::Categoria), QString("B"));
-            store.deleteCurrent();
+            store.cursor().setCurrentRow(1);
+            QCOMPARE(store.cursor().currentValue(Field::Categoria), QString("B"));
+            store.cursor().deleteCurrent();
             store.close();
         }
         QVERIFY(QFileInfo(path).isSymLink() == (place == "link"));
@@ -375,7 +376,7 @@ private slots:
         QVERIFY(QFile::link(dir.filePath("stick/catalogue.db"), path));
         RecordStore store;
         store.open(path);
-        QCOMPARE(store.count(), 0);
+        QCOMPARE(store.view().count(), 0);
         addRecord(store, record("A"));
         store.close();
         QVERIFY(QFileInfo(path).isSymLink());
@@ -416,10 +417,10 @@ private slots:
         RecordStore store;
         store.open(path);
         if (leftover == "journal") { // rolled back: the change never happened
-            QCOMPARE(store.count(), 300);
-            QCOMPARE(store.value(0, Field::Note).size(), 200);
+            QCOMPARE(store.view().count(), 300);
+            QCOMPARE(store.view().value(0, Field::Note).size(), 200);
         } else { // the committed row is kept
-            QCOMPARE(store.count(), 301);
+            QCOMPARE(store.view().count(), 301);
             QVERIFY(categoriesOf(store).contains("FromLog"));
         }
         addRecord(store, record("New"));

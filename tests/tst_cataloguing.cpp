@@ -124,8 +124,8 @@ private slots:
         QCOMPARE(s.desktop.boxes[0].caption, QString("Fascicolario"));
         QCOMPARE(s.desktop.boxes[0].text, message);
         QCOMPARE(QApplication::focusWidget(), s.get<QWidget>(qPrintable(focus)));
-        QCOMPARE(s.store().totalCount(), 0);
-        QVERIFY(s.store().isPending());
+        QCOMPARE(s.store().view().totalCount(), 0);
+        QVERIFY(s.store().cursor().isPending());
     }
 
     void saveStoresAndBeginsTheNextRecord()
@@ -146,7 +146,8 @@ private slots:
         QCOMPARE(readCatalogue(s.db()),
                  (QList<Record>{first, record("Lavoro", "Rossi", "second", "a note\nof two lines",
                                               "/home/u/b.txt")}));
-        QCOMPARE(s.store().value(0, Field::Categoria), QString("Lavoro")); // in category order
+        QCOMPARE(s.store().view().value(0, Field::Categoria),
+                 QString("Lavoro")); // in category order
     }
 
     // A value loses its trailing blanks when stored; the selector still shows the name it came
@@ -160,9 +161,9 @@ private slots:
         QCOMPARE(s.get<QComboBox>("DBComboBox1")->currentText(), QString("Mare  "));
         s.save();
         QVERIFY(s.desktop.boxes.isEmpty());
-        QCOMPARE(s.store().totalCount(), 1);
-        QCOMPARE(s.store().value(0, Field::Categoria), QString("Mare"));
-        QCOMPARE(s.store().value(0, Field::Destinatario), QString("Rossi"));
+        QCOMPARE(s.store().view().totalCount(), 1);
+        QCOMPARE(s.store().view().value(0, Field::Categoria), QString("Mare"));
+        QCOMPARE(s.store().view().value(0, Field::Destinatario), QString("Rossi"));
     }
 
     void aLongPathIsStoredWhole()
@@ -174,7 +175,7 @@ private slots:
         fill(s, "Musica", "Rossi", QString(), QString(), path);
         QCOMPARE(s.get<QLineEdit>("DBEdit5")->text(), path);
         s.save();
-        QCOMPARE(s.store().value(0, Field::File), path);
+        QCOMPARE(s.store().view().value(0, Field::File), path);
         QCOMPARE(readCatalogue(s.db()).value(0)[int(Field::File)], path);
     }
 
@@ -191,12 +192,12 @@ private slots:
         QCOMPARE(s.desktop.boxes.size(), 1);
         QCOMPARE(s.desktop.boxes[0].text, QString("Attenzione! La nota supera i 65000 caratteri"));
         QCOMPARE(QApplication::focusWidget(), memo);
-        QCOMPARE(s.store().totalCount(), 0);
+        QCOMPARE(s.store().view().totalCount(), 0);
         QCOMPARE(memo->toPlainText().size(), 65001);
         QTest::keyClick(memo, Qt::Key_Backspace);
         s.save();
-        QCOMPARE(s.store().totalCount(), 1);
-        QCOMPARE(s.store().value(0, Field::Note).size(), 65000);
+        QCOMPARE(s.store().view().totalCount(), 1);
+        QCOMPARE(s.store().view().value(0, Field::Note).size(), 65000);
     }
 
     void cancelDropsEverything()
@@ -213,7 +214,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), s.get<QWidget>("DBEdit3"));
         s.backToMainPanel();
         s.openViewScreen();
-        QCOMPARE(s.store().totalCount(), 0);
+        QCOMPARE(s.store().view().totalCount(), 0);
     }
 
     void theFileDialogRemembersTheLastChoice()
@@ -333,7 +334,7 @@ private slots:
         QCOMPARE(items(box), (QStringList{"Arte", "Lavoro"}));
         QCOMPARE(items(s.get<QComboBox>("DBComboBox1")), (QStringList{"Arte", "Lavoro"}));
         QCOMPARE(readBytes("ctg"), QByteArray("Arte\r\nLavoro\r\n"));
-        QCOMPARE(s.store().value(0, Field::Categoria), QString("Musica"));
+        QCOMPARE(s.store().view().value(0, Field::Categoria), QString("Musica"));
         s.backToMainPanel();
         s.openAddresseeScreen();
         ListBox::select(s.get<QListView>("ListBox2"), 0);

@@ -52,10 +52,10 @@ void importFrom(Session& s, const QString& path, bool agree = true)
 QList<Record> inView(const RecordStore& store)
 {
     QList<Record> records;
-    for (int row = 0; row < store.count(); ++row) {
+    for (int row = 0; row < store.view().count(); ++row) {
         Record r;
         for (int f = 0; f < FieldCount; ++f)
-            r[f] = store.value(row, Field(f));
+            r[f] = store.view().value(row, Field(f));
         records << r;
     }
     return records;
@@ -117,29 +117,29 @@ void chooseFromMenu(const Session& s, QMenu* menu, const char* item)
 void goOnUsing(Session& s)
 {
     auto* grid = s.get<QTableView>("DBGrid1");
-    const int rows = s.store().count();
+    const int rows = s.store().view().count();
     QVERIFY(rows >= 3);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(1, 1)).center());
-    QCOMPARE(s.store().currentRow(), 1);
+    QCOMPARE(s.store().cursor().currentRow(), 1);
     QTest::keyClick(grid, Qt::Key_Down);
-    QCOMPARE(s.store().currentRow(), 2);
+    QCOMPARE(s.store().cursor().currentRow(), 2);
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(s.store().currentRow(), rows - 1);
+    QCOMPARE(s.store().cursor().currentRow(), rows - 1);
     s.click("First");
-    QCOMPARE(s.store().currentRow(), 0);
+    QCOMPARE(s.store().cursor().currentRow(), 0);
     s.click("Next");
-    QCOMPARE(s.store().currentRow(), 1);
-    QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), s.store().value(1, Field::File));
+    QCOMPARE(s.store().cursor().currentRow(), 1);
+    QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), s.store().view().value(1, Field::File));
 
     const QString more = s.workDir.filePath("more.csv");
     writeBytes(more, Header + "Zeta,Rossi,,,/z/1\r\nZeta,Rossi,,,/z/2\r\n");
     s.desktop.fileAnswers.enqueue(more);
     s.desktop.confirmAnswers.enqueue(true);
-    const int total = s.store().totalCount();
+    const int total = s.store().view().totalCount();
     chooseFromMenu(s, menuOnRow(s, 0), "ImportAction");
     QCOMPARE(s.desktop.takeBoxes().size(), 1); // the question
-    QCOMPARE(s.store().totalCount(), total + 2);
+    QCOMPARE(s.store().view().totalCount(), total + 2);
     QCOMPARE(filesIn(s.db()).mid(total), QStringList({"/z/1", "/z/2"}));
     QVERIFY(readBytes("ctg").contains("\r\nZeta\r\n"));
 }
@@ -206,7 +206,7 @@ private slots:
                         record("Lavoro", "Bianchi", "", "say \"hi\"", "/w/b.pdf"),
                         record("Città", "Ñandú", "perché", "a\r\nb", "/c/d e.txt")});
         s.start();
-        s.store().setFindText(find); // still searching when the export starts
+        s.store().view().setFindText(find); // still searching when the export starts
         const QString target = s.workDir.filePath("out.csv");
         writeBytes(target, "what was there");
 
@@ -282,7 +282,7 @@ private slots:
                  record("Lavoro", "Rossi", "", "", "/new/b.txt"),
                  record("Zoo", "Verdi", QChar(0x200B) + QString(49, u'y'), "", "/new/c.txt")}));
         QCOMPARE(categoriesOf(s.store()), QStringList({"Lavoro", "Lavoro", "Musica", "Zoo"}));
-        QCOMPARE(s.store().value(1, Field::File), "/new/b.txt"); // after the older Lavoro
+        QCOMPARE(s.store().view().value(1, Field::File), "/new/b.txt"); // after the older Lavoro
         QCOMPARE(readBytes("ctg"), "Lavoro\r\nMusica\r\nZoo\r\n");
         QCOMPARE(readBytes("dst"), "Rossi\r\nVerdi\r\n");
     }
@@ -419,7 +419,7 @@ private slots:
 
         importFrom(s, csv);
 
-        QCOMPARE(s.store().totalCount(), 2);
+        QCOMPARE(s.store().view().totalCount(), 2);
     }
 
     // A name the list holds in another case takes the list's spelling; a new one is capitalised
@@ -469,7 +469,7 @@ private slots:
         QCOMPARE(boxes[0].text, question.arg(csv));
         QCOMPARE(readBytes("ctg"), ctg);
         QCOMPARE(readBytes("dst"), dst);
-        QCOMPARE(s.store().totalCount(), records);
+        QCOMPARE(s.store().view().totalCount(), records);
         const QList<Record> stored = readCatalogue(s.db());
         QCOMPARE(stored.size(), records);
         if (agree) {
@@ -567,23 +567,23 @@ private slots:
                                 record("Lavoro", "Rossi", "", "", "/old/r")});
         s.start();
         if (!filter.isEmpty()) {
-            s.store().setFilter(filter);
-            s.store().setFiltered(true);
+            s.store().view().setFilter(filter);
+            s.store().view().setFiltered(true);
         } else {
-            s.store().setFindText(find);
-            s.store().waitForFind();
+            s.store().view().setFindText(find);
+            s.store().view().waitForFind();
         }
         const QString csv = s.workDir.filePath("in.csv");
         writeBytes(csv, Header + "Arte,Rossi,,,/new/r\r\nMusica,Verdi,,,/new/m\r\n");
 
         importFrom(s, csv);
 
-        s.store().waitForFind();
+        s.store().view().waitForFind();
         QStringList shown;
         for (const Record& r : inView(s.store()))
             shown << r[fieldIndex(Field::File)];
         QCOMPARE(shown, files);
-        QCOMPARE(s.store().totalCount(), 4);
+        QCOMPARE(s.store().view().totalCount(), 4);
     }
 
     // Long work shows its progress, started from the grid's menu; Cancel there, while exporting
@@ -748,7 +748,7 @@ private slots:
         QCOMPARE(duringTransaction, QStringList());
         QCOMPARE(s.desktop.takeBoxes().size(), 1); // the question
         QCOMPARE(filesIn(s.db()).size(), Records + 1);
-        QCOMPARE(s.store().totalCount(), Records + 1);
+        QCOMPARE(s.store().view().totalCount(), Records + 1);
         if (!window) {
             QCOMPARE(progressLabels(s), QStringList{"Reading the file..."});
             return;
@@ -850,7 +850,7 @@ private slots:
         QCOMPARE(s.desktop.boxes.takeFirst().kind, FakeDesktop::Kind::Question);
         expectAppError(s, said.arg(s.workDir.filePath("ctg")));
         QCOMPARE(filesIn(s.db()), QStringList({"/old", "/a", "/b"}));
-        QCOMPARE(s.store().totalCount(), 3);
+        QCOMPARE(s.store().view().totalCount(), 3);
         QCOMPARE(readBytes("dst"), "Bianchi\r\nRossi\r\nVerdi\r\n");
     }
 };

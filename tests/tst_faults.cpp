@@ -44,7 +44,7 @@ int recordsIn(const QString& path)
 {
     RecordStore store;
     store.open(path);
-    return store.totalCount();
+    return store.view().totalCount();
 }
 
 } // namespace
@@ -359,7 +359,7 @@ private slots:
 
         s.save();
         expectAppError(s, said.arg(s.db()));
-        QVERIFY(s.store().isPending());
+        QVERIFY(s.store().cursor().isPending());
     }
 
     void anExportToAReadOnlyFolderNamesTheFileAndWritesNothing()
@@ -402,7 +402,7 @@ private slots:
         QCOMPARE(s.get<QLineEdit>("DBEdit3")->text(), QString("Lettera"));
         QCOMPARE(s.get<QPlainTextEdit>("DBMemo1")->toPlainText(), QString("una nota"));
         QCOMPARE(s.get<QLineEdit>("DBEdit5")->text(), QString("/home/u/lettera.txt"));
-        QVERIFY(s.store().isPending());
+        QVERIFY(s.store().cursor().isPending());
     }
 
     // A record the file refused stays on the insert screen: leaving for the main panel keeps
@@ -531,7 +531,7 @@ private slots:
         s.chooseFile("/home/u/lettera.txt");
         s.save();
         expectAppError(s, refused);
-        QVERIFY(s.store().isPending()); // as typed, as any refused Save
+        QVERIFY(s.store().cursor().isPending()); // as typed, as any refused Save
 
         // a second copy started meanwhile is held to viewing as well
         QProcess second;
@@ -561,7 +561,7 @@ private slots:
                           "\". Il catalogo è aperto in sola consultazione, perché"
                     : "Cannot write file \"" + s.db() + "\". The catalogue is open for viewing";
         expectAppError(s, otherLanguage, TextIs::Start);
-        QCOMPARE(s.store().count(), 1);
+        QCOMPARE(s.store().view().count(), 1);
 
         QVERIFY(s.stop());
         QCOMPARE(readBytes(s.db()), before);

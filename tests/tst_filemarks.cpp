@@ -30,7 +30,8 @@ struct Look {
 
 Look lookOf(const Session& s, int row)
 {
-    const bool named = !marksOf(s).absolutePath(s.store().utf8Value(row, Field::File)).isEmpty();
+    const bool named =
+        !marksOf(s).absolutePath(s.store().view().utf8Value(row, Field::File)).isEmpty();
     if (named && fileStateOf(s, row) == FileProbe::State::Unknown)
         return {};
     const QModelIndex cell = s.get<QTableView>("DBGrid1")->model()->index(row, FileColumn);

@@ -20,19 +20,19 @@ class TestFind : public QObject {
 private:
     static void add(RecordStore& store, const Record& r)
     {
-        store.insert();
+        store.cursor().insert();
         for (int i = 0; i < FieldCount; ++i)
             if (!r[i].isEmpty())
-                store.setPendingValue(Field(i), r[i]);
-        store.post();
+                store.cursor().setPendingValue(Field(i), r[i]);
+        store.cursor().post();
     }
     // The subjects of the records in view, in view order: each record of the small catalogue has
     // its own.
     static QStringList subjects(const RecordStore& store)
     {
         QStringList list;
-        for (int i = 0; i < store.count(); ++i)
-            list << store.value(i, Field::Oggetto);
+        for (int i = 0; i < store.view().count(); ++i)
+            list << store.view().value(i, Field::Oggetto);
         return list;
     }
     static void find(RecordStore& store, const QString& text) { find(store.view(), text); }
@@ -68,7 +68,7 @@ private:
         for (const QString& w : words) {
             bool inSome = false;
             for (int f = 0; f < FieldCount && !inSome; ++f)
-                inSome = plain(store.value(row, Field(f))).contains(plain(w));
+                inSome = plain(store.view().value(row, Field(f))).contains(plain(w));
             if (!inSome)
                 return false;
         }
@@ -77,21 +77,23 @@ private:
     // Row keys of every record that matches, found the slow way over all records.
     static QStringList expectedRows(RecordStore& store, const QString& text)
     {
-        const QString findText = store.findText();
-        store.setFindText({});
+        const QString findText = store.view().findText();
+        store.view().setFindText({});
         QStringList rows;
         const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
-        for (int i = 0; i < store.count(); ++i)
+        for (int i = 0; i < store.view().count(); ++i)
             if (expectedMatch(store, i, words))
-                rows << store.value(i, Field::Categoria) + '|' + store.value(i, Field::Oggetto);
+                rows << store.view().value(i, Field::Categoria) + '|' +
+                            store.view().value(i, Field::Oggetto);
         find(store, findText);
         return rows;
     }
     static QStringList rowsInView(const RecordStore& store)
     {
         QStringList rows;
-        for (int i = 0; i < store.count(); ++i)
-            rows << store.value(i, Field::Categoria) + '|' + store.value(i, Field::Oggetto);
+        for (int i = 0; i < store.view().count(); ++i)
+            rows << store.view().value(i, Field::Categoria) + '|' +
+                        store.view().value(i, Field::Oggetto);
         return rows;
     }
 
@@ -106,7 +108,7 @@ private:
             subjects.push_back(QByteArray::number(i));
             notes.push_back(noteOf(i));
         }
-        std::vector<RecordStore::Utf8Record> records;
+        std::vector<Utf8Record> records;
         for (int i = 0; i < count; ++i)
             records.push_back({"Archivio", "Rossi", subjects[size_t(i)], notes[size_t(i)], {}});
         QVERIFY(catalogue.addRecords(records));
@@ -163,12 +165,12 @@ private slots:
         QFETCH(QStringList, found);
         RecordStore store;
         smallCatalogue(store);
-        RecordModel model(store);
+        RecordModel model(store.view());
         QAbstractItemModelTester tester(&model);
         find(store, text);
         QCOMPARE(subjects(store), found);
         if (!text.trimmed().isEmpty()) // the first record found is current
-            QCOMPARE(store.currentRow(), found.isEmpty() ? -1 : 0);
+            QCOMPARE(store.cursor().currentRow(), found.isEmpty() ? -1 : 0);
         QCOMPARE(model.rowCount(), found.size());
     }
 
@@ -180,39 +182,39 @@ private slots:
         QCOMPARE(subjects(store), QStringList{"Quadro cafe\u0301"});
         add(store, record("Casa", "Verdi", "Tende", "tela grezza")); // found: shown, current
         QCOMPARE(subjects(store), (QStringList{"Quadro cafe\u0301", "Tende"}));
-        QCOMPARE(store.currentValue(Field::Oggetto), QString("Tende"));
+        QCOMPARE(store.cursor().currentValue(Field::Oggetto), QString("Tende"));
         add(store, record("Arte", "Verdi", "Scultura")); // not found: not shown
         QCOMPARE(subjects(store), (QStringList{"Quadro cafe\u0301", "Tende"}));
-        store.setCurrentRow(0);
-        store.deleteCurrent();
+        store.cursor().setCurrentRow(0);
+        store.cursor().deleteCurrent();
         QCOMPARE(subjects(store), QStringList{"Tende"});
 
         // changes made while a search runs, before its result is in
-        store.setFindText("verdi");
+        store.view().setFindText("verdi");
         add(store, record("Arte", "Verdi", "Mosaico"));
         add(store, record("Arte", "Bianchi", "Affresco"));
-        store.setCurrentRow(0); // still the older result: "Tende"
-        store.deleteCurrent();
-        QVERIFY(store.findRunning());
-        QSignalSpy finished(&store, &RecordStore::findFinished);
+        store.cursor().setCurrentRow(0); // still the older result: "Tende"
+        store.cursor().deleteCurrent();
+        QVERIFY(store.view().findRunning());
+        QSignalSpy finished(&store.view(), &RecordView::findFinished);
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(subjects(store), (QStringList{"Scultura", "Mosaico"}));
         QCOMPARE(rowsInView(store), expectedRows(store, "verdi"));
 
         find(store, "");
-        QCOMPARE(store.count(), 7);
+        QCOMPARE(store.view().count(), 7);
     }
 
     void aNewTextCancelsTheSearchStillRunning()
     {
         RecordStore store;
         smallCatalogue(store);
-        QSignalSpy finished(&store, &RecordStore::findFinished);
+        QSignalSpy finished(&store.view(), &RecordView::findFinished);
         for (const char* text : {"r", "re", "rel", "rela", "relaz", "rel", "ro"})
-            store.setFindText(QString::fromUtf8(text));
-        QTRY_VERIFY(!store.findRunning());
+            store.view().setFindText(QString::fromUtf8(text));
+        QTRY_VERIFY(!store.view().findRunning());
         QCOMPARE(finished.count(), 1); // only the newest text's result is shown
-        QCOMPARE(store.findText(), QString("ro"));
+        QCOMPARE(store.view().findText(), QString("ro"));
         QCOMPARE(subjects(store), (QStringList{"Quadro cafe\u0301", "Perché no", "Relazione"}));
         // typing on searches among those found, going back searches all again
         find(store, "ros");
@@ -305,18 +307,18 @@ private slots:
     {
         RecordStore store;
         smallCatalogue(store);
-        store.setFilter("[Categoria]='Lavoro'");
-        store.setFiltered(true);
+        store.view().setFilter("[Categoria]='Lavoro'");
+        store.view().setFiltered(true);
         find(store, "tela");
-        QVERIFY(!store.filtered());
-        QVERIFY(store.finding());
+        QVERIFY(!store.view().filtered());
+        QVERIFY(store.view().finding());
         QCOMPARE(subjects(store), QStringList{"Quadro cafe\u0301"});
-        store.setFindText("bozza"); // running when the filter comes on: never shown
-        store.setFiltered(true);
-        QVERIFY(!store.finding());
-        QCOMPARE(store.findText(), QString());
+        store.view().setFindText("bozza"); // running when the filter comes on: never shown
+        store.view().setFiltered(true);
+        QVERIFY(!store.view().finding());
+        QCOMPARE(store.view().findText(), QString());
         QCOMPARE(subjects(store), (QStringList{"Perché no", "Relazione"}));
-        store.waitForFind();
+        store.view().waitForFind();
         QCoreApplication::processEvents();
         QCOMPARE(subjects(store), (QStringList{"Perché no", "Relazione"}));
     }
@@ -348,16 +350,16 @@ private slots:
         for (int i = 0; i < 9000; ++i)
             addRandom();
         for (const char* text : {"bo", "bos", "e", "ès", "èso", "r %", "ab_e", "EÒ", "sab"}) {
-            store.setFindText(QString::fromUtf8(text));
+            store.view().setFindText(QString::fromUtf8(text));
             for (int step = 0; step < 20; ++step) {
-                if (gen.bounded(3) == 0 && store.count() > 0) {
-                    store.setCurrentRow(gen.bounded(store.count()));
-                    store.deleteCurrent();
+                if (gen.bounded(3) == 0 && store.view().count() > 0) {
+                    store.cursor().setCurrentRow(gen.bounded(store.view().count()));
+                    store.cursor().deleteCurrent();
                 } else {
                     addRandom();
                 }
             }
-            store.waitForFind();
+            store.view().waitForFind();
             for (int step = 0; step < 10; ++step) // and once the result is in view
                 addRandom();
             const QStringList inView = rowsInView(store);

@@ -46,7 +46,7 @@ class TestFindBox : public QObject {
     {
         box->setFocus();
         QTest::keyClicks(box, text);
-        s.store().waitForFind();
+        s.store().view().waitForFind();
         QCoreApplication::processEvents();
     }
 
@@ -77,7 +77,7 @@ private slots:
         // emptying the box shows every record again
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Backspace);
-        s.store().waitForFind();
+        s.store().view().waitForFind();
         QCOMPARE(shown(s).size(), catalogue.size());
     }
 
@@ -102,11 +102,11 @@ private slots:
         QCOMPARE(box->toolTip(), tip);
         QCOMPARE(s.get<QLineEdit>("DBEdit1")->text(), QString());
         QTest::keyClick(box, Qt::Key_Backspace); // "zz": still nothing
-        s.store().waitForFind();
+        s.store().view().waitForFind();
         QCOMPARE(box->palette().color(QPalette::Text), QColor(Qt::red));
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Backspace);
-        s.store().waitForFind();
+        s.store().view().waitForFind();
         QCoreApplication::processEvents();
         QCOMPARE(box->palette().color(QPalette::Text), normal);
         QVERIFY(box->toolTip() != tip);
@@ -141,10 +141,10 @@ private slots:
         QTest::keyClick(s.get<QWidget>("DBEdit1"), Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(QApplication::focusWidget(), box);
         QTest::keyClicks(box, "mario");
-        s.store().waitForFind();
+        s.store().view().waitForFind();
         QCOMPARE(shown(s).size(), 2);
         QTest::keyClick(box, Qt::Key_Escape);
-        s.store().waitForFind();
+        s.store().view().waitForFind();
         QCOMPARE(box->text(), QString());
         QCOMPARE(shown(s).size(), catalogue.size());
     }
@@ -160,11 +160,11 @@ private slots:
         QCOMPARE(shown(s), (QStringList{"Mare", "Musica"}));
         // typing in the find box ends the letter search first
         type(s, box, "contratto");
-        QVERIFY(!s.store().filtered());
+        QVERIFY(!s.store().view().filtered());
         QCOMPARE(shown(s), QStringList{"Lavoro"});
         // "All records" empties it too
         s.click("Button1");
-        s.store().waitForFind();
+        s.store().view().waitForFind();
         QCOMPARE(box->text(), QString());
         QCOMPARE(shown(s).size(), catalogue.size());
         // leaving the screen empties it; coming back shows every record
@@ -172,7 +172,7 @@ private slots:
         s.click("Button10");
         QCOMPARE(box->text(), QString());
         s.click("Label11");
-        s.store().waitForFind();
+        s.store().view().waitForFind();
         QCOMPARE(shown(s).size(), catalogue.size());
     }
 
@@ -201,22 +201,22 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, subjects);
-        RecordStore::FindProbe probe; // outlives the session's store
+        RecordView::FindProbe probe; // outlives the session's store
         Session s;
         QLineEdit* box = openView(s);
-        s.store().setFindProbe(&probe);
+        s.store().view().setFindProbe(&probe);
         type(s, box, "mario");
         QCOMPARE(shown(s, Field::Oggetto), (QStringList{"ferie", "concerto"}));
         QCOMPARE(s.get<QLineEdit>("DBEdit4")->text(), QString("ferie"));
         QWriteLocker hold(&probe.gate); // let go at the latest before the session ends
         box->selectAll();
         QTest::keyClicks(box, typed);
-        QVERIFY(s.store().findRunning());
+        QVERIFY(s.store().view().findRunning());
         s.click("Delete");
         QCOMPARE(shown(s, Field::Oggetto), QStringList{"concerto"}); // the older result
-        QVERIFY(s.store().findRunning());
+        QVERIFY(s.store().view().findRunning());
         hold.unlock();
-        s.store().waitForFind();
+        s.store().view().waitForFind();
         QCoreApplication::processEvents();
         QCOMPARE(shown(s, Field::Oggetto), subjects);
         QCOMPARE(s.get<QLineEdit>("DBEdit4")->text(), subjects.first());

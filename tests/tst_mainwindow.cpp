@@ -173,11 +173,11 @@ private slots:
         s.openInsertScreen();
         s.pick("DBComboBox1", "Musica");
         s.backToMainPanel(); // leave: the record stays pending
-        QCOMPARE(s.store().totalCount(), 0);
-        QVERIFY(s.store().isPending());
+        QCOMPARE(s.store().view().totalCount(), 0);
+        QVERIFY(s.store().cursor().isPending());
         s.openInsertScreen();
-        QCOMPARE(s.store().totalCount(), 1);
-        QCOMPARE(s.store().value(0, Field::Categoria), QString("Musica"));
+        QCOMPARE(s.store().view().totalCount(), 1);
+        QCOMPARE(s.store().view().value(0, Field::Categoria), QString("Musica"));
         // the screen shows the new, empty pending record
         QCOMPARE(s.get<QComboBox>("DBComboBox1")->currentText(), QString());
         // focus that merely passes through the controls writes nothing
@@ -185,7 +185,7 @@ private slots:
             s.get<QWidget>(w)->setFocus();
         s.backToMainPanel();
         s.openInsertScreen();
-        QCOMPARE(s.store().totalCount(), 1);
+        QCOMPARE(s.store().view().totalCount(), 1);
     }
 
     void aPendingNoteIsStoredByOpeningTheView()
@@ -198,8 +198,8 @@ private slots:
         QTest::keyClicks(memo, "only a note");
         s.backToMainPanel();
         s.openViewScreen();
-        QCOMPARE(s.store().totalCount(), 1);
-        QCOMPARE(s.store().value(0, Field::Note), QString("only a note"));
+        QCOMPARE(s.store().view().totalCount(), 1);
+        QCOMPARE(s.store().view().value(0, Field::Note), QString("only a note"));
         QCOMPARE(s.get<QLineEdit>("DBEdit1")->text(), QString());
         QCOMPARE(s.get<QPlainTextEdit>("DBMemo2")->toPlainText(), QString("only a note"));
     }
@@ -223,8 +223,8 @@ private slots:
         writeCatalogue("Fascicolario.db", {record("Current")});
         const QByteArray inCurrent = readBytes("Fascicolario.db");
         s.start();
-        QCOMPARE(s.store().value(0, Field::Categoria), QString("Beside"));
-        QCOMPARE(s.store().fileName(), s.db());
+        QCOMPARE(s.store().view().value(0, Field::Categoria), QString("Beside"));
+        QCOMPARE(s.store().catalogue().fileName(), s.db());
         s.openInsertScreen();
         s.pick("DBComboBox1", "Lavoro");
         s.backToMainPanel();

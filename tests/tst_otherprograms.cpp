@@ -38,7 +38,7 @@ void select(RecordStore& store, const QString& category)
 {
     const int row = categoriesOf(store).indexOf(category);
     QVERIFY2(row >= 0, qPrintable(category));
-    store.setCurrentRow(row);
+    store.cursor().setCurrentRow(row);
 }
 
 // What the user does to the catalogue, and what the file then holds.
@@ -50,27 +50,27 @@ void act(RecordStore& store, const QString& action, const QString& category)
             return;
     }
     if (action == "delete") {
-        store.deleteCurrent();
+        store.cursor().deleteCurrent();
     } else if (action == "edit") {
-        store.edit();
-        store.setPendingValue(Field::Note, "mine");
-        store.post();
+        store.cursor().edit();
+        store.cursor().setPendingValue(Field::Note, "mine");
+        store.cursor().post();
     } else if (action == "save") {
-        store.insert();
-        store.setPendingValue(Field::Categoria, "Mine");
-        store.setPendingValue(Field::File, "/mine");
-        store.post();
+        store.cursor().insert();
+        store.cursor().setPendingValue(Field::Categoria, "Mine");
+        store.cursor().setPendingValue(Field::File, "/mine");
+        store.cursor().post();
     } else if (action == "relink") {
         // the records of /dir given files in /moved, as a move or a search decides
-        const RecordFiles files = store.recordFiles();
+        const RecordFiles files = store.catalogue().recordFiles();
         PathChanges changes;
         for (size_t i = 0; i < files.size(); ++i)
             if (files.path(i).startsWith("/dir/"))
                 changes.add(files.rowId(i), files.path(i),
                             "/moved/" + files.path(i).sliced(5).toByteArray());
-        store.relink(changes);
+        store.catalogue().relink(changes);
     } else if (action == "bulk add") {
-        store.addRecords({{"Bulk", "b", {}, {}, "/bulk"}});
+        store.catalogue().addRecords({{"Bulk", "b", {}, {}, "/bulk"}});
     } else {
         QFAIL(qPrintable(action));
     }
@@ -168,14 +168,15 @@ private slots:
         QVERIFY2(e.text().startsWith("Cannot write file \"" + path + "\". "), qPrintable(e.text()));
         QCOMPARE(readBytes(path), theirs);
         QCOMPARE(categoriesOf(store), (QStringList{"A", "B", "C", "D", "E"}));
-        QCOMPARE(store.isPending(), action == "save" || action == "edit"); // kept, to try again
-        store.cancel();
+        QCOMPARE(store.cursor().isPending(),
+                 action == "save" || action == "edit"); // kept, to try again
+        store.cursor().cancel();
         // refused again, as long as the store holds what the file no longer does
         QCOMPARE(refusal([&] { act(store, action, category); }).kind(),
                  AppError::Kind::ChangedElsewhere);
-        store.cancel();
+        store.cursor().cancel();
 
-        store.reload();
+        store.catalogue().reload();
         QCOMPARE(categoriesOf(store), categoriesIn(path));
         act(store, action, again);
         QCOMPARE(readCatalogue(path), afterAct(theirRecords, action, again));
@@ -313,25 +314,25 @@ private slots:
         RecordStore store;
         store.open(path);
         if (view == "filter") {
-            store.setFilter("[Destinatario]='x*'");
-            store.setFiltered(true);
+            store.view().setFilter("[Destinatario]='x*'");
+            store.view().setFiltered(true);
         } else if (view == "find") {
-            store.setFindText("needle");
-            store.waitForFind();
+            store.view().setFindText("needle");
+            store.view().waitForFind();
         }
         select(store, current);
-        QVERIFY(!store.reloadIfChanged()); // nothing changed yet
+        QVERIFY(!store.catalogue().reloadIfChanged()); // nothing changed yet
         runSql(path, other);
 
-        QVERIFY(store.reloadIfChanged());
-        store.waitForFind();
+        QVERIFY(store.catalogue().reloadIfChanged());
+        store.view().waitForFind();
         QCOMPARE(categoriesOf(store), shown);
-        QCOMPARE(store.currentValue(Field::Categoria), currentAfter);
-        QCOMPARE(store.filtered(), view == "filter");
-        QCOMPARE(store.finding(), view == "find");
-        QVERIFY(!store.reloadIfChanged());
+        QCOMPARE(store.cursor().currentValue(Field::Categoria), currentAfter);
+        QCOMPARE(store.view().filtered(), view == "filter");
+        QCOMPARE(store.view().finding(), view == "find");
+        QVERIFY(!store.catalogue().reloadIfChanged());
         // and the current record is the one changed
-        store.deleteCurrent();
+        store.cursor().deleteCurrent();
         QVERIFY(!categoriesIn(path).contains(currentAfter));
     }
 
@@ -358,18 +359,18 @@ private slots:
         RecordStore store;
         store.open(path);
         select(store, "C");
-        store.edit();
-        store.setPendingValue(Field::Oggetto, "typed");
+        store.cursor().edit();
+        store.cursor().setPendingValue(Field::Oggetto, "typed");
         runSql(path, other);
         const QList<Record> theirs = readCatalogue(path);
 
-        QVERIFY_THROWS_EXCEPTION(AppError, store.post());
-        store.reload();
-        QVERIFY(store.isPending());
-        QCOMPARE(store.isEditing(), stillEditing);
-        QCOMPARE(store.currentValue(Field::Oggetto), QString("typed"));
-        QCOMPARE(store.currentValue(Field::Note), QString("needle"));
-        store.post();
+        QVERIFY_THROWS_EXCEPTION(AppError, store.cursor().post());
+        store.catalogue().reload();
+        QVERIFY(store.cursor().isPending());
+        QCOMPARE(store.cursor().isEditing(), stillEditing);
+        QCOMPARE(store.cursor().currentValue(Field::Oggetto), QString("typed"));
+        QCOMPARE(store.cursor().currentValue(Field::Note), QString("needle"));
+        store.cursor().post();
         QList<Record> expected = theirs;
         if (stillEditing) {
             for (Record& r : expected)
@@ -379,7 +380,7 @@ private slots:
             expected << record("C", "x", "typed", "needle", "/dir/3");
         }
         QCOMPARE(readCatalogue(path), expected);
-        QCOMPARE(store.currentValue(Field::Oggetto), QString("typed"));
+        QCOMPARE(store.cursor().currentValue(Field::Oggetto), QString("typed"));
     }
 
     void aChangeThatFailsOnAFullDiskLeavesNoJournal_data()
@@ -417,15 +418,15 @@ private slots:
         const AppError e = refusal([&] {
             if (action == "bulk add") {
                 const QByteArray note(4000, 'b');
-                std::vector<RecordStore::Utf8Record> many(
-                    size_t(bulk), RecordStore::Utf8Record{"Bulk", "b", {}, note, "/bulk"});
-                store.addRecords(many);
+                std::vector<Utf8Record> many(size_t(bulk),
+                                             Utf8Record{"Bulk", "b", {}, note, "/bulk"});
+                store.catalogue().addRecords(many);
             } else if (action == "edit") {
                 // a note longer than the free room left in the file's pages
                 select(store, "Cat0");
-                store.edit();
-                store.setPendingValue(Field::Note, QString(60000, 'e'));
-                store.post();
+                store.cursor().edit();
+                store.cursor().setPendingValue(Field::Note, QString(60000, 'e'));
+                store.cursor().post();
             } else {
                 act(store, action, "");
             }
@@ -439,7 +440,7 @@ private slots:
 
         // with room again, the next change is made, and on disk
         disk.unfill();
-        store.cancel();
+        store.cursor().cancel();
         addRecord(store, record("Later", "", "", "", "/later"));
         QCOMPARE(readCatalogue(path).size(), records.size() + 1);
         QCOMPARE(readCatalogue(path).last(), record("Later", "", "", "", "/later"));
@@ -477,11 +478,11 @@ private slots:
         const QString reason = "Cannot write file \"" + path +
                                "\". It was moved or deleted since the program opened it";
         QCOMPARE(refusal([&] { act(store, "save", ""); }).text(), reason);
-        QVERIFY(store.isPending());
-        store.cancel();
+        QVERIFY(store.cursor().isPending());
+        store.cursor().cancel();
         QCOMPARE(refusal([&] { act(store, "delete", "C"); }).text(), reason);
         QCOMPARE(refusal([&] { act(store, "edit", "C"); }).text(), reason);
-        store.cancel();
+        store.cursor().cancel();
         QCOMPARE(categoriesOf(store), (QStringList{"A", "B", "C", "D", "E"}));
 
         store.close();
@@ -505,7 +506,7 @@ private slots:
         QFETCH(bool, yes);
         Session s;
         openView(s, english); // Lavoro, Mare, Musica: row ids 2, 3, 1
-        s.store().setCurrentRow(1);
+        s.store().cursor().setCurrentRow(1);
         QCOMPARE(s.get<QLineEdit>("DBEdit1")->text(), "Mare");
         // Mare takes Lavoro's row id
         runSql(s.db(), "DELETE FROM records WHERE Categoria = 'Lavoro'; VACUUM");
@@ -562,7 +563,7 @@ private slots:
                          "\". È una cartella.");
             italian.backToMainPanel();
             italian.openViewScreen();
-            italian.store().setCurrentRow(1);
+            italian.store().cursor().setCurrentRow(1);
             runSql(italian.db(), "DELETE FROM records WHERE Categoria = 'Lavoro'; VACUUM");
             italian.desktop.confirmAnswers.enqueue(false);
             italian.click("Delete");
@@ -604,12 +605,12 @@ private slots:
         QVERIFY(s.get<QWidget>("FrmIns")->isVisible());
         QCOMPARE(s.get<QComboBox>("DBComboBox1")->currentText(), "Lavoro");
         QCOMPARE(s.get<QLineEdit>("DBEdit5")->text(), "/new.txt");
-        QCOMPARE(s.store().totalCount(), 4); // read again: the other program's record is in
+        QCOMPARE(s.store().view().totalCount(), 4); // read again: the other program's record is in
 
         s.save();
         QVERIFY(s.desktop.takeBoxes().isEmpty());
         QCOMPARE(readCatalogue(s.db()).last(), record("Lavoro", "Rossi", "", "", "/new.txt"));
-        QCOMPARE(s.store().totalCount(), 5);
+        QCOMPARE(s.store().view().totalCount(), 5);
     }
 
     void showingTheViewScreenShowsWhatAnotherProgramDid()

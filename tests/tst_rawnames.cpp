@@ -157,16 +157,16 @@ private slots:
 
         RecordStore store;
         store.open(db);
-        store.setCurrentRow(0);
-        store.edit();
-        store.setPendingValue(Field(edited), "nuovo");
-        store.post();
+        store.cursor().setCurrentRow(0);
+        store.cursor().edit();
+        store.cursor().setPendingValue(Field(edited), "nuovo");
+        store.cursor().post();
 
         QStringList expected = before;
         expected[edited] = hex("nuovo");
         for (int f = 0; f < FieldCount; ++f)
             QCOMPARE(hexOf(db, Field(f)), expected[f]);
-        QCOMPARE(store.utf8Value(0, Field(field)).toByteArray(), bytes); // and so in memory
+        QCOMPARE(store.view().utf8Value(0, Field(field)).toByteArray(), bytes); // and so in memory
     }
 
     void anEditOnTheInsertScreenKeepsTheFilesBytes()
@@ -382,7 +382,7 @@ private slots:
                 s.chooseFile(shown);
             }
             QCOMPARE(s.get<QLineEdit>("DBEdit5")->text(), kept ? shown : QString());
-            QCOMPARE(s.store().totalCount(), 0);
+            QCOMPARE(s.store().view().totalCount(), 0);
         }
         QCOMPARE(boxTexts(s), kept ? QStringList() : QStringList{refusal(shown, english)});
     }

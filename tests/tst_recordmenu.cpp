@@ -65,7 +65,7 @@ private slots:
         QMenu* menu = rightClick(s, 2);
         QVERIFY(menu);
         QCOMPARE(itemTexts(menu), texts);
-        QCOMPARE(s.store().currentRow(), 2);
+        QCOMPARE(s.store().cursor().currentRow(), 2);
         QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), root + "/music/a.mp3");
         choose(menu, "OpenFileAction");
         QTRY_COMPARE(s.desktop.opened, QStringList{root + "/music/a.mp3"});
@@ -84,7 +84,7 @@ private slots:
         QFETCH(int, modifiers);
         Session s;
         openView(s);
-        s.store().setCurrentRow(1);
+        s.store().cursor().setCurrentRow(1);
         auto* grid = s.get<QTableView>("DBGrid1");
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -92,7 +92,7 @@ private slots:
         QVERIFY(menu);
         choose(menu, "EditAction");
         QVERIFY(s.get<QWidget>("FrmIns")->isVisible());
-        QCOMPARE(s.store().currentValue(Field::Destinatario), "Verdi");
+        QCOMPARE(s.store().cursor().currentValue(Field::Destinatario), "Verdi");
     }
 
     void theFolderAndThePathOfAFile()
@@ -129,7 +129,7 @@ private slots:
         choose(rightClick(s, 0), "LocateAction");
         QTRY_COMPARE(filesIn(s.db()).value(0), root + "/new/f.txt");
         QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), root + "/new/f.txt");
-        QCOMPARE(s.store().currentRow(), 0);
+        QCOMPARE(s.store().cursor().currentRow(), 0);
     }
 
     void aMovedFolderRelinksOnlyTheFilesFoundThere_data()
@@ -351,15 +351,15 @@ private slots:
         Session s;
         openView(s);
         QMenu* menu = rightClick(s, 2);
-        s.store().setCurrentRow(0); // as a find's result arriving meanwhile does
+        s.store().cursor().setCurrentRow(0); // as a find's result arriving meanwhile does
         choose(menu, "CopyPathAction");
         QCOMPARE(s.desktop.clipboard, QStringList{"/music/a.mp3"});
-        QCOMPARE(s.store().currentRow(), 2);
+        QCOMPARE(s.store().cursor().currentRow(), 2);
 
         // gone from view meanwhile: nothing is done to another record
         menu = rightClick(s, 2);
         QTest::keyClicks(s.get<QLineEdit>("FindBox"), "spiaggia");
-        s.store().waitForFind();
+        s.store().view().waitForFind();
         s.desktop.fileAnswers.enqueue("/elsewhere/a.mp3");
         choose(menu, "LocateAction");
         QVERIFY(s.desktop.dialogStarts.isEmpty());
@@ -388,7 +388,7 @@ private slots:
         QVERIFY(s.get<QWidget>("GroupBox1")->isVisible());
         QVERIFY(!s.get<QWidget>("FrmIns")->isVisible());
         QCOMPARE(shownCategories(s), (QStringList{"Lavoro", "Musica", "Musica"}));
-        QCOMPARE(s.store().currentRow(), 2); // after the record stored before it
+        QCOMPARE(s.store().cursor().currentRow(), 2); // after the record stored before it
         QCOMPARE(s.get<QLineEdit>("DBEdit4")->text(), "onde");
         QCOMPARE(readCatalogue(s.db()).size(), 3);
         QCOMPARE(readCatalogue(s.db()).value(2),
@@ -418,7 +418,7 @@ private slots:
         s.click(qPrintable(leave));
         QVERIFY(s.get<QWidget>(qPrintable(shown))->isVisible());
         QVERIFY(!s.get<QWidget>("FrmIns")->isVisible());
-        QVERIFY(!s.store().isPending());
+        QVERIFY(!s.store().cursor().isPending());
         QCOMPARE(readBytes(s.db()), before);
         QCOMPARE(shownCategories(s), (QStringList{"Lavoro", "Mare", "Musica"}));
         if (s.get<QWidget>("GroupBox1")->isVisible())
@@ -436,7 +436,7 @@ private slots:
         QCOMPARE(s.get<QLabel>("EditLabel")->text(), "Modifica di un record");
         s.save();
         QCOMPARE(boxTexts(s), QStringList{"Attenzione! Inserire una categoria"});
-        QVERIFY(s.store().isEditing());
+        QVERIFY(s.store().cursor().isEditing());
         s.pick("DBComboBox1", "Lavoro");
         s.save();
         QCOMPARE(shownCategories(s), (QStringList{"Lavoro", "Lavoro", "Musica"}));
@@ -448,7 +448,7 @@ private slots:
         openView(s);
         s.click("Button1");
         QTest::keyClicks(s.get<QLineEdit>("FindBox"), "spiaggia");
-        s.store().waitForFind();
+        s.store().view().waitForFind();
         const QString csv = s.workDir.filePath("out.csv");
         s.desktop.saveAnswers.enqueue(csv);
         choose(rightClick(s, 0), "ExportAction");

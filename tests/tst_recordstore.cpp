@@ -33,8 +33,8 @@ private slots:
         addRecord(store, record("B", "second"));
         addRecord(store, record("B", "third"));
         QStringList order;
-        for (int i = 0; i < store.count(); ++i)
-            order << store.value(i, Field::Destinatario);
+        for (int i = 0; i < store.view().count(); ++i)
+            order << store.view().value(i, Field::Destinatario);
         QCOMPARE(order, (QStringList{"x", "first", "second", "third"}));
     }
 
@@ -68,10 +68,10 @@ private slots:
         const QString path = dir.filePath("Fascicolario.db");
         RecordStore store;
         store.open(path);
-        store.insert();
-        store.setPendingValue(Field(field), written);
-        store.post();
-        QCOMPARE(store.value(0, Field(field)), stored);
+        store.cursor().insert();
+        store.cursor().setPendingValue(Field(field), written);
+        store.cursor().post();
+        QCOMPARE(store.view().value(0, Field(field)), stored);
         store.close();
         QCOMPARE(readCatalogue(path).value(0)[field], stored);
     }
@@ -97,33 +97,33 @@ private slots:
         for (const char* c : {"Zeta", "Musica", "musica", "Mare", "*", "L'ago", "%x", "**"})
             addRecord(store,
                       record(QString::fromUtf8(c), c == QByteArray("Zeta") ? "Rossi" : "Bianchi"));
-        store.setFilter(expression);
-        QCOMPARE(store.count(), 8); // only kept while filtering is off
-        store.setFiltered(true);
+        store.view().setFilter(expression);
+        QCOMPARE(store.view().count(), 8); // only kept while filtering is off
+        store.view().setFiltered(true);
         QCOMPARE(categoriesOf(store), shown);
-        QCOMPARE(store.currentRow(), shown.isEmpty() ? -1 : 0);
-        QCOMPARE(store.hasCurrent(), !shown.isEmpty());
-        store.setFiltered(false);
-        QCOMPARE(store.count(), 8);
-        QCOMPARE(store.currentRow(), 0);
+        QCOMPARE(store.cursor().currentRow(), shown.isEmpty() ? -1 : 0);
+        QCOMPARE(store.cursor().hasCurrent(), !shown.isEmpty());
+        store.view().setFiltered(false);
+        QCOMPARE(store.view().count(), 8);
+        QCOMPARE(store.cursor().currentRow(), 0);
     }
 
     void recordsStoredWhileFilteredFindTheirPlace()
     {
         RecordStore store;
-        QAbstractItemModelTester tester(new RecordModel(store, &store),
+        QAbstractItemModelTester tester(new RecordModel(store.view(), &store),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         for (const char* c : {"Mare", "Lavoro", "Musica"})
             addRecord(store, record(c));
-        store.setFilter("[Categoria]='M*'");
-        store.setFiltered(true);
+        store.view().setFilter("[Categoria]='M*'");
+        store.view().setFiltered(true);
         addRecord(store, record("Moda"));
         addRecord(store, record("Arte"));
         QCOMPARE(categoriesOf(store), (QStringList{"Mare", "Moda", "Musica"}));
-        store.setCurrentRow(2);
-        store.deleteCurrent();
+        store.cursor().setCurrentRow(2);
+        store.cursor().deleteCurrent();
         QCOMPARE(categoriesOf(store), (QStringList{"Mare", "Moda"}));
-        store.setFiltered(false);
+        store.view().setFiltered(false);
         QCOMPARE(categoriesOf(store), (QStringList{"Arte", "Lavoro", "Mare", "Moda"}));
     }
 
@@ -131,72 +131,72 @@ private slots:
     {
         RecordStore store;
         // written (even empty) → stored by begin-new, first and filter changes
-        store.insert();
-        store.setPendingValue(Field::Note, QString());
-        store.insert();
-        QCOMPARE(store.totalCount(), 1);
+        store.cursor().insert();
+        store.cursor().setPendingValue(Field::Note, QString());
+        store.cursor().insert();
+        QCOMPARE(store.view().totalCount(), 1);
         // nothing written → dropped
-        store.first();
-        QCOMPARE(store.totalCount(), 1);
-        QVERIFY(!store.isPending());
-        store.insert();
-        store.setPendingValue(Field::Categoria, "X");
-        store.setFiltered(false);
-        QCOMPARE(store.totalCount(), 2);
-        store.insert();
-        store.cancel();
-        QCOMPARE(store.totalCount(), 2);
+        store.cursor().first();
+        QCOMPARE(store.view().totalCount(), 1);
+        QVERIFY(!store.cursor().isPending());
+        store.cursor().insert();
+        store.cursor().setPendingValue(Field::Categoria, "X");
+        store.view().setFiltered(false);
+        QCOMPARE(store.view().totalCount(), 2);
+        store.cursor().insert();
+        store.cursor().cancel();
+        QCOMPARE(store.view().totalCount(), 2);
     }
 
     void bindingsHandOverUnwrittenValuesWhenFinishing()
     {
         RecordStore store;
         QString typed;
-        connect(&store, &RecordStore::finishing, &store, [&] {
+        connect(&store.cursor(), &RecordCursor::finishing, &store, [&] {
             if (!typed.isEmpty())
-                store.setPendingValue(Field::Oggetto, std::exchange(typed, {}));
+                store.cursor().setPendingValue(Field::Oggetto, std::exchange(typed, {}));
         });
-        store.insert();
+        store.cursor().insert();
         typed = "subject";
-        store.first();
-        QCOMPARE(store.totalCount(), 1);
-        QCOMPARE(store.value(0, Field::Oggetto), QString("subject"));
+        store.cursor().first();
+        QCOMPARE(store.view().totalCount(), 1);
+        QCOMPARE(store.view().value(0, Field::Oggetto), QString("subject"));
     }
 
     void navigatesAndDeletes()
     {
         RecordStore store;
-        QAbstractItemModelTester tester(new RecordModel(store, &store),
+        QAbstractItemModelTester tester(new RecordModel(store.view(), &store),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         for (const char* c : {"A", "B", "C"})
             addRecord(store, record(c));
-        store.first();
-        store.next();
-        QCOMPARE(store.currentValue(Field::Categoria), QString("B"));
-        store.last();
-        store.next();
-        QCOMPARE(store.currentValue(Field::Categoria), QString("C"));
-        store.deleteCurrent();
-        QCOMPARE(store.currentValue(Field::Categoria), QString("B"));
-        store.first();
-        store.prior();
-        store.deleteCurrent();
+        store.cursor().first();
+        store.cursor().next();
+        QCOMPARE(store.cursor().currentValue(Field::Categoria), QString("B"));
+        store.cursor().last();
+        store.cursor().next();
+        QCOMPARE(store.cursor().currentValue(Field::Categoria), QString("C"));
+        store.cursor().deleteCurrent();
+        QCOMPARE(store.cursor().currentValue(Field::Categoria), QString("B"));
+        store.cursor().first();
+        store.cursor().prior();
+        store.cursor().deleteCurrent();
         QCOMPARE(categoriesOf(store), QStringList{"B"});
-        store.deleteCurrent();
-        QCOMPARE(store.currentRow(), -1);
-        QVERIFY(!store.hasCurrent());
-        QCOMPARE(store.currentValue(Field::Categoria), QString());
-        store.deleteCurrent(); // nothing left: nothing happens
+        store.cursor().deleteCurrent();
+        QCOMPARE(store.cursor().currentRow(), -1);
+        QVERIFY(!store.cursor().hasCurrent());
+        QCOMPARE(store.cursor().currentValue(Field::Categoria), QString());
+        store.cursor().deleteCurrent(); // nothing left: nothing happens
     }
 
     void aBadFilterIsAnErrorAndChangesNothing()
     {
         RecordStore store;
         addRecord(store, record("A"));
-        store.setFilter("Categoria = A");
-        QVERIFY_THROWS_EXCEPTION(AppError, store.setFiltered(true));
-        QVERIFY(!store.filtered());
-        QCOMPARE(store.count(), 1);
+        store.view().setFilter("Categoria = A");
+        QVERIFY_THROWS_EXCEPTION(AppError, store.view().setFiltered(true));
+        QVERIFY(!store.view().filtered());
+        QCOMPARE(store.view().count(), 1);
     }
 
     void aLargeCatalogueStaysInOrderWhileFiltered_data()
@@ -222,29 +222,31 @@ private slots:
         };
         for (int i = 0; i < 9000; ++i) // more than a few blocks of rows
             addRandom();
-        store.setFilter(filter);
-        store.setFiltered(true);
+        store.view().setFilter(filter);
+        store.view().setFiltered(true);
         for (int step = 0; step < 400; ++step) {
-            if (gen.bounded(3) == 0 && store.count() > 0) {
-                store.setCurrentRow(gen.bounded(store.count()));
-                store.deleteCurrent();
+            if (gen.bounded(3) == 0 && store.view().count() > 0) {
+                store.cursor().setCurrentRow(gen.bounded(store.view().count()));
+                store.cursor().deleteCurrent();
             } else {
                 addRandom();
             }
         }
         QStringList inView;
-        for (int i = 0; i < store.count(); ++i)
-            inView << store.value(i, Field(field)) + '/' + store.value(i, Field::Categoria);
-        store.setFiltered(false);
+        for (int i = 0; i < store.view().count(); ++i)
+            inView << store.view().value(i, Field(field)) + '/' +
+                          store.view().value(i, Field::Categoria);
+        store.view().setFiltered(false);
         QStringList expected;
-        for (int i = 0; i < store.count(); ++i)
-            if (store.value(i, Field(field)).startsWith(prefix))
-                expected << store.value(i, Field(field)) + '/' + store.value(i, Field::Categoria);
+        for (int i = 0; i < store.view().count(); ++i)
+            if (store.view().value(i, Field(field)).startsWith(prefix))
+                expected << store.view().value(i, Field(field)) + '/' +
+                                store.view().value(i, Field::Categoria);
         QCOMPARE(inView, expected);
         const QStringList order{"Arte", "Lavoro", "M", "Mare", "Moda", "musica", "Musica", "Zeta"};
-        for (int i = 1; i < store.count(); i += 97) { // still in category order
+        for (int i = 1; i < store.view().count(); i += 97) { // still in category order
             const auto rank = [&](int row) {
-                return order.indexOf(store.value(row, Field::Categoria));
+                return order.indexOf(store.view().value(row, Field::Categoria));
             };
             QVERIFY(rank(i - 1) <= rank(i));
         }

@@ -22,15 +22,15 @@ namespace {
 QStringList filesOf(const RecordStore& store)
 {
     QStringList files;
-    for (int i = 0; i < store.count(); ++i)
-        files << store.value(i, Field::File);
+    for (int i = 0; i < store.view().count(); ++i)
+        files << store.view().value(i, Field::File);
     return files;
 }
 
 // A change of one record's file, as a move or a search decides it.
 PathChanges changeOf(const RecordStore& store, size_t record, const QByteArray& to)
 {
-    const RecordFiles files = store.recordFiles();
+    const RecordFiles files = store.catalogue().recordFiles();
     PathChanges changes;
     changes.add(files.rowId(record), files.path(record), to);
     return changes;
@@ -130,8 +130,8 @@ private slots:
         QFETCH(QString, newFolder);
         QFETCH(QString, from);
         QFETCH(QString, to);
-        const std::optional<RecordStore::FolderMove> move =
-            RecordStore::proposeMove(oldPath.toUtf8(), newFolder, "/cat");
+        const std::optional<Catalogue::FolderMove> move =
+            Catalogue::proposeMove(oldPath.toUtf8(), newFolder, "/cat");
         QCOMPARE(move.has_value(), !from.isEmpty());
         if (move) {
             QCOMPARE(QString::fromUtf8(move->from), from);
@@ -204,19 +204,19 @@ private slots:
         const auto rooted = [&](const QStringList& paths) { return made.rooted(paths); };
         RecordStore store;
         store.open(path);
-        const QByteArray clickedFile = store.utf8Value(clicked, Field::File).toByteArray();
+        const QByteArray clickedFile = store.view().utf8Value(clicked, Field::File).toByteArray();
 
-        const std::optional<RecordStore::FolderMove> move =
-            RecordStore::proposeMove(clickedFile, chosen.replace("$", dir.path()), base);
+        const std::optional<Catalogue::FolderMove> move =
+            Catalogue::proposeMove(clickedFile, chosen.replace("$", dir.path()), base);
         QVERIFY(move);
-        const RecordStore::MoveCount count = store.countMove(*move, base);
+        const Catalogue::MoveCount count = store.catalogue().countMove(*move, base);
         QCOMPARE((QList<int>{count.records, count.missing, count.found}), counts);
-        store.setCurrentRow(clicked);
-        QCOMPARE(store.moveFolder(count), counts[2]);
+        store.cursor().setCurrentRow(clicked);
+        QCOMPARE(store.catalogue().moveFolder(count), counts[2]);
         QCOMPARE(filesOf(store), rooted(after));
-        QCOMPARE(store.currentRow(), clicked);
-        QCOMPARE(filesIn(path), rooted(after));          // on disk before the store is closed
-        QCOMPARE(store.countMove(*move, base).found, 0); // nothing left to move
+        QCOMPARE(store.cursor().currentRow(), clicked);
+        QCOMPARE(filesIn(path), rooted(after)); // on disk before the store is closed
+        QCOMPARE(store.catalogue().countMove(*move, base).found, 0); // nothing left to move
     }
 
     void aLinkedFolderIsNotMovedThroughItsLink()
@@ -234,10 +234,10 @@ private slots:
         addRecord(store, record("A", "a", "", "", root + "/link/a.pdf"));
         addRecord(store, record("B", "b", "", "", root + "/link/b.pdf"));
         addRecord(store, record("C", "c", "", "", root + "/link/c.pdf"));
-        const RecordStore::MoveCount count =
-            store.countMove({(root + "/link").toUtf8(), root + "/elsewhere"}, root);
+        const Catalogue::MoveCount count =
+            store.catalogue().countMove({(root + "/link").toUtf8(), root + "/elsewhere"}, root);
         QCOMPARE((QList<int>{count.records, count.missing, count.found}), (QList<int>{3, 1, 1}));
-        store.moveFolder(count);
+        store.catalogue().moveFolder(count);
         QCOMPARE(filesOf(store), (QStringList{root + "/link/a.pdf", root + "/link/b.pdf",
                                               root + "/elsewhere/c.pdf"}));
     }
@@ -257,11 +257,11 @@ private slots:
         writeCatalogue(path, records);
         RecordStore store;
         store.open(path);
-        const RecordStore::MoveCount count =
-            store.countMove({(root + "/old").toUtf8(), root + "/new"}, root);
+        const Catalogue::MoveCount count =
+            store.catalogue().countMove({(root + "/old").toUtf8(), root + "/new"}, root);
         QCOMPARE(count.found, 2);
-        store.setFile(1, root + "/mine/b.pdf"); // after the count, before the change
-        QCOMPARE(store.moveFolder(count), 1);
+        setFileAt(store, 1, root + "/mine/b.pdf"); // after the count, before the change
+        QCOMPARE(store.catalogue().moveFolder(count), 1);
         QCOMPARE(filesOf(store).mid(0, 3),
                  (QStringList{root + "/new/a.pdf", root + "/mine/b.pdf", "/elsewhere/0.pdf"}));
         QCOMPARE(filesIn(path), filesOf(store));
@@ -275,14 +275,15 @@ private slots:
         RecordStore store;
         addRecord(store, record("A", "a", "", "", x + "/old/a.txt"));
         addRecord(store, record("B", "b", "", "", x + "/other/b.txt"));
-        store.setFilter("[File]='" + x + "/o*'");
-        store.setFiltered(true);
-        QCOMPARE(store.count(), 2);
-        store.setFilter("[File]='" + x + "/old*'");
-        QCOMPARE(store.count(), 1);
-        store.moveFolder(store.countMove({(x + "/old").toUtf8(), x + "/new"}, x));
-        QCOMPARE(store.count(), 0);
-        store.setFiltered(false);
+        store.view().setFilter("[File]='" + x + "/o*'");
+        store.view().setFiltered(true);
+        QCOMPARE(store.view().count(), 2);
+        store.view().setFilter("[File]='" + x + "/old*'");
+        QCOMPARE(store.view().count(), 1);
+        store.catalogue().moveFolder(
+            store.catalogue().countMove({(x + "/old").toUtf8(), x + "/new"}, x));
+        QCOMPARE(store.view().count(), 0);
+        store.view().setFiltered(false);
         QCOMPARE(filesOf(store), (QStringList{x + "/new/a.txt", x + "/other/b.txt"}));
     }
 
@@ -295,12 +296,12 @@ private slots:
         RecordStore store;
         store.open(path);
         const QByteArray before = readBytes(path);
-        const RecordStore::MoveCount count =
-            store.countMove({dir.filePath("old").toUtf8(), dir.filePath("new")}, dir.path());
+        const Catalogue::MoveCount count = store.catalogue().countMove(
+            {dir.filePath("old").toUtf8(), dir.filePath("new")}, dir.path());
         QCOMPARE(count.found, 1);
         {
             OtherProgram other(path, "BEGIN IMMEDIATE");
-            QVERIFY_THROWS_EXCEPTION(AppError, store.moveFolder(count));
+            QVERIFY_THROWS_EXCEPTION(AppError, store.catalogue().moveFolder(count));
         }
         QCOMPARE(filesOf(store), QStringList{dir.filePath("old/a.txt")});
         QCOMPARE(readBytes(path), before);
@@ -319,33 +320,35 @@ private slots:
             addRecord(store, record(QStringLiteral("C%1").arg(i % 7), "a", "subject",
                                     QString(200, u'n'), root + "/stick" + file));
         }
-        const size_t before = store.textBytes();
-        store.setFindText("file1");
+        const size_t before = store.catalogue().textBytes();
+        store.view().setFindText("file1");
         const auto moveAll = [&](const QString& from, const QString& to) {
             if (from != "stick")
                 QVERIFY(QDir(root).rename(from, to));
-            const RecordStore::MoveCount count =
-                store.countMove({(root + '/' + from).toUtf8(), root + '/' + to}, root);
+            const Catalogue::MoveCount count =
+                store.catalogue().countMove({(root + '/' + from).toUtf8(), root + '/' + to}, root);
             QCOMPARE(count.found, 300);
-            QCOMPARE(store.moveFolder(count), 300);
+            QCOMPARE(store.catalogue().moveFolder(count), 300);
         };
         moveAll("stick", "disk1");
         moveAll("disk1", "disk2");
         moveAll("disk2", "disk1");
-        QVERIFY2(store.textBytes() <= before * 11 / 10,
-                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(store.textBytes())));
-        store.waitForFind();
-        QCOMPARE(store.count(), 111); // file1, file10…file19, file100…file199
+        QVERIFY2(
+            store.catalogue().textBytes() <= before * 11 / 10,
+            qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(store.catalogue().textBytes())));
+        store.view().waitForFind();
+        QCOMPARE(store.view().count(), 111); // file1, file10…file19, file100…file199
         QVERIFY(filesOf(store).first().startsWith(root + "/disk1/"));
-        store.setFindText("");
+        store.view().setFindText("");
 
         // an edit, many times over: what it replaced is given back too
         for (int i = 0; i < 400; ++i)
-            store.setFile(0, QStringLiteral("/elsewhere/%1.pdf").arg(i));
-        QVERIFY2(store.textBytes() <= before * 4 / 3 + 300,
-                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(store.textBytes())));
-        QCOMPARE(store.value(0, Field::File), "/elsewhere/399.pdf");
-        QCOMPARE(store.value(0, Field::Note), QString(200, u'n'));
+            setFileAt(store, 0, QStringLiteral("/elsewhere/%1.pdf").arg(i));
+        QVERIFY2(
+            store.catalogue().textBytes() <= before * 4 / 3 + 300,
+            qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(store.catalogue().textBytes())));
+        QCOMPARE(store.view().value(0, Field::File), "/elsewhere/399.pdf");
+        QCOMPARE(store.view().value(0, Field::Note), QString(200, u'n'));
     }
 
     // `$` stands for the test's folder; the catalogue's folder is `$/cat`, the folder searched
@@ -384,12 +387,13 @@ private slots:
         const QString& path = made.path;
         RecordStore store;
         store.open(path);
-        const MissingFiles::Result result = MissingFiles::search(
-            store.recordFiles(), dir.filePath("tree").toUtf8(), dir.filePath("cat").toUtf8());
+        const MissingFiles::Result result =
+            MissingFiles::search(store.catalogue().recordFiles(), dir.filePath("tree").toUtf8(),
+                                 dir.filePath("cat").toUtf8());
         QVERIFY(result.error.isEmpty());
         QCOMPARE((QList<int>{result.missing, result.found, result.ambiguous, result.notFound}),
                  counts);
-        QCOMPARE(store.relink(result.changes), counts[1]);
+        QCOMPARE(store.catalogue().relink(result.changes), counts[1]);
         QCOMPARE(filesIn(path), made.rooted(after));
     }
 
@@ -443,35 +447,36 @@ private slots:
         RecordStore store;
         store.open(path);
         // A a1, A a2, B b1, B b2, C c1
-        store.setCurrentRow(4);
-        store.edit();
-        QVERIFY(store.isEditing());
-        QCOMPARE(store.currentValue(Field::Destinatario), "c1");
-        store.setPendingValue(Field::Categoria, "B");
-        store.setPendingValue(Field::Oggetto, "moved");
-        store.post();
-        QVERIFY(!store.isPending());
-        QVERIFY(!store.isEditing());
+        store.cursor().setCurrentRow(4);
+        store.cursor().edit();
+        QVERIFY(store.cursor().isEditing());
+        QCOMPARE(store.cursor().currentValue(Field::Destinatario), "c1");
+        store.cursor().setPendingValue(Field::Categoria, "B");
+        store.cursor().setPendingValue(Field::Oggetto, "moved");
+        store.cursor().post();
+        QVERIFY(!store.cursor().isPending());
+        QVERIFY(!store.cursor().isEditing());
         // stored after b1 and b2, as it was: where reading the file again puts it
         QCOMPARE(categoriesOf(store), (QStringList{"A", "A", "B", "B", "B"}));
-        QCOMPARE(store.currentRow(), 4);
-        QCOMPARE(store.value(4, Field::Destinatario), "c1");
-        QCOMPARE(store.value(4, Field::Oggetto), "moved");
+        QCOMPARE(store.cursor().currentRow(), 4);
+        QCOMPARE(store.view().value(4, Field::Destinatario), "c1");
+        QCOMPARE(store.view().value(4, Field::Oggetto), "moved");
         QCOMPARE(dumpOf(path, "SELECT rowid, Categoria, Oggetto FROM records WHERE rowid = 4"),
                  "4,B,moved");
 
         // "b1" goes back before "b2" when its category comes back
-        store.setCurrentRow(2);
-        store.edit();
-        store.setPendingValue(Field::Categoria, "A");
-        store.post();
-        QCOMPARE(store.value(0, Field::Destinatario), "b1");
-        QCOMPARE(store.currentRow(), 0);
+        store.cursor().setCurrentRow(2);
+        store.cursor().edit();
+        store.cursor().setPendingValue(Field::Categoria, "A");
+        store.cursor().post();
+        QCOMPARE(store.view().value(0, Field::Destinatario), "b1");
+        QCOMPARE(store.cursor().currentRow(), 0);
 
         RecordStore again;
         again.open(path);
-        for (int i = 0; i < store.count(); ++i)
-            QCOMPARE(again.value(i, Field::Destinatario), store.value(i, Field::Destinatario));
+        for (int i = 0; i < store.view().count(); ++i)
+            QCOMPARE(again.view().value(i, Field::Destinatario),
+                     store.view().value(i, Field::Destinatario));
     }
 
     void aCancelledOrRefusedEditLeavesTheRecord()
@@ -481,28 +486,28 @@ private slots:
         writeCatalogue(path, {record("A", "a"), record("B", "b")});
         RecordStore store;
         store.open(path);
-        store.setCurrentRow(1);
-        store.edit();
-        store.setPendingValue(Field::Categoria, "Z");
-        store.cancel();
-        QVERIFY(!store.isEditing());
+        store.cursor().setCurrentRow(1);
+        store.cursor().edit();
+        store.cursor().setPendingValue(Field::Categoria, "Z");
+        store.cursor().cancel();
+        QVERIFY(!store.cursor().isEditing());
         QCOMPARE(categoriesOf(store), (QStringList{"A", "B"}));
 
         const QByteArray before = readBytes(path);
-        store.setCurrentRow(1);
-        store.edit();
-        store.setPendingValue(Field::Oggetto, "typed");
+        store.cursor().setCurrentRow(1);
+        store.cursor().edit();
+        store.cursor().setPendingValue(Field::Oggetto, "typed");
         {
             OtherProgram other(path, "BEGIN IMMEDIATE");
-            QVERIFY_THROWS_EXCEPTION(AppError, store.post());
+            QVERIFY_THROWS_EXCEPTION(AppError, store.cursor().post());
         }
         QCOMPARE(readBytes(path), before);
-        QVERIFY(store.isEditing());
-        QCOMPARE(store.currentValue(Field::Oggetto), "typed");
-        QCOMPARE(store.value(1, Field::Oggetto), "");
-        store.post(); // once the file lets it
-        QCOMPARE(store.value(1, Field::Oggetto), "typed");
-        QCOMPARE(store.count(), 2);
+        QVERIFY(store.cursor().isEditing());
+        QCOMPARE(store.cursor().currentValue(Field::Oggetto), "typed");
+        QCOMPARE(store.view().value(1, Field::Oggetto), "");
+        store.cursor().post(); // once the file lets it
+        QCOMPARE(store.view().value(1, Field::Oggetto), "typed");
+        QCOMPARE(store.view().count(), 2);
     }
 
     void anEditOfARecordGoneFromTheFileIsRefused()
@@ -512,15 +517,15 @@ private slots:
         writeCatalogue(path, {record("A", "a"), record("B", "b")});
         RecordStore store;
         store.open(path);
-        store.setCurrentRow(1);
-        store.edit();
-        store.setPendingValue(Field::Oggetto, "typed");
+        store.cursor().setCurrentRow(1);
+        store.cursor().edit();
+        store.cursor().setPendingValue(Field::Oggetto, "typed");
         runSql(path, "DELETE FROM records WHERE Categoria = 'B'"); // another program
-        QVERIFY_THROWS_EXCEPTION(AppError, store.post());
-        QVERIFY(store.isEditing());
-        QCOMPARE(store.value(1, Field::Oggetto), "");
+        QVERIFY_THROWS_EXCEPTION(AppError, store.cursor().post());
+        QVERIFY(store.cursor().isEditing());
+        QCOMPARE(store.view().value(1, Field::Oggetto), "");
         store.close();
-        QVERIFY(!store.isEditing());
+        QVERIFY(!store.cursor().isEditing());
     }
 
     void aLocatedFileReplacesTheOld()
@@ -530,8 +535,8 @@ private slots:
         writeCatalogue(path, {record("A", "a", "s", "n", "/old/a.txt"), record("B", "b")});
         RecordStore store;
         store.open(path);
-        store.setFile(0, "/new/a.txt");
-        QCOMPARE(store.currentRow(), 0);
+        setFileAt(store, 0, "/new/a.txt");
+        QCOMPARE(store.cursor().currentRow(), 0);
         QCOMPARE(readCatalogue(path).value(0), record("A", "a", "s", "n", "/new/a.txt"));
     }
 
@@ -540,20 +545,20 @@ private slots:
         RecordStore store;
         addRecord(store, record("A", "a", "", "", "/x/old/a.txt"));
         addRecord(store, record("B", "b", "", "", "/x/other/b.txt"));
-        store.setFindText("zuma");
-        store.waitForFind();
-        QCOMPARE(store.count(), 0);
-        store.relink(changeOf(store, 0, "/x/zuma/a.txt"));
-        store.waitForFind();
+        store.view().setFindText("zuma");
+        store.view().waitForFind();
+        QCOMPARE(store.view().count(), 0);
+        store.catalogue().relink(changeOf(store, 0, "/x/zuma/a.txt"));
+        store.view().waitForFind();
         QCOMPARE(filesOf(store), QStringList{"/x/zuma/a.txt"});
 
-        store.setFindText("other");
-        store.waitForFind();
-        store.edit();
-        store.setPendingValue(Field::File, "/x/gone.txt");
-        store.post();
-        QCOMPARE(store.count(), 0); // no longer found
-        store.setFindText("");
+        store.view().setFindText("other");
+        store.view().waitForFind();
+        store.cursor().edit();
+        store.cursor().setPendingValue(Field::File, "/x/gone.txt");
+        store.cursor().post();
+        QCOMPARE(store.view().count(), 0); // no longer found
+        store.view().setFindText("");
         QCOMPARE(filesOf(store), (QStringList{"/x/zuma/a.txt", "/x/gone.txt"}));
     }
 };

@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(last.text, message);
         QCOMPARE(seen, duringMessage);
         QCOMPARE(shownCategories(s), (QStringList{"Lavoro", "Mare", "Musica"}));
-        QVERIFY(!s.store().filtered());
+        QVERIFY(!s.store().view().filtered());
         QCOMPARE(combo->currentText(), left);
         QCOMPARE(combo->currentIndex(), -1);
     }
@@ -290,7 +290,7 @@ private slots:
             s.click("Next");
         QCOMPARE(QApplication::focusWidget(), combo);
 
-        QSignalSpy searches(&s.store(), &RecordStore::wasReset);
+        QSignalSpy searches(&s.store().view(), &RecordView::wasReset);
         if (then == "Tab") {
             QTest::keyClick(combo, Qt::Key_Tab);
             QVERIFY(QApplication::focusWidget() != combo);
@@ -313,7 +313,7 @@ private slots:
         QCOMPARE(combo->currentText(), left);
         QCOMPARE(combo->currentIndex(), -1);
         QCOMPARE(s.get<QLineEdit>("DBEdit6")->text(), current);
-        QCOMPARE(s.store().count(), inView);
+        QCOMPARE(s.store().view().count(), inView);
     }
 };
 

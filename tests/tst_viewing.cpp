@@ -47,7 +47,7 @@ private slots:
         // no key edits or deletes
         QTest::keyClick(grid, Qt::Key_Delete);
         QTest::keyClick(grid, Qt::Key_F2);
-        QCOMPARE(s.store().totalCount(), 3);
+        QCOMPARE(s.store().view().totalCount(), 3);
         QVERIFY(s.get<QLineEdit>("DBEdit1")->isReadOnly());
         QVERIFY(s.get<QPlainTextEdit>("DBMemo2")->isReadOnly());
     }
@@ -88,7 +88,7 @@ private slots:
             QTest::keyClick(navigator, key);
             QCOMPARE(s.get<QLineEdit>("DBEdit1")->text(), category);
         }
-        QCOMPARE(s.store().totalCount(), 3);
+        QCOMPARE(s.store().view().totalCount(), 3);
         QVERIFY(s.desktop.boxes.isEmpty());
     }
 

@@ -39,7 +39,7 @@ private:
         for (int i = 0; i < records; ++i)
             addRecord(store, record("Mare", "Rossi", QStringLiteral("Oggetto %1").arg(i), "",
                                     "/srv/doc.pdf"));
-        const CsvExport::Result result = CsvExport::write(store, path);
+        const CsvExport::Result result = CsvExport::write(store.view(), path);
         return result.status == CsvExport::Status::Written
                    ? QString()
                    : QStringLiteral("failed: ") + result.reason;

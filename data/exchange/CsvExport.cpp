@@ -1,6 +1,6 @@
 #include "data/exchange/CsvExport.h"
 
-#include "data/records/RecordStore.h"
+#include "data/find/RecordView.h"
 #include "data/store/ReplaceFile.h"
 
 #include <array>
@@ -52,7 +52,7 @@ void appendValue(QByteArray& out, QByteArrayView value)
     out.append('"');
 }
 
-Result write(const RecordStore& store, const QString& path, const Progress& progress)
+Result write(const RecordView& view, const QString& path, const Progress& progress)
 {
     WholeFile file(path);
     if (!file.open())
@@ -71,7 +71,7 @@ Result write(const RecordStore& store, const QString& path, const Progress& prog
     }
     buffer.append("\r\n");
 
-    const int count = store.count();
+    const int count = view.count();
     for (int row = 0; row < count; ++row) {
         if (row % Step == 0 && !goOn(progress, row, count)) {
             file.cancel();
@@ -80,7 +80,7 @@ Result write(const RecordStore& store, const QString& path, const Progress& prog
         for (int f = 0; f < FieldCount; ++f) {
             if (f > 0)
                 buffer.append(',');
-            appendValue(buffer, store.utf8Value(row, Field(f)));
+            appendValue(buffer, view.utf8Value(row, Field(f)));
         }
         buffer.append("\r\n");
         if (buffer.size() >= BufferBytes && !flush())

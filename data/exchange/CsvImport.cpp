@@ -203,7 +203,7 @@ struct CsvImport::Parser {
             columnOf[size_t(columns++)] = index;
         }
 
-        std::vector<RecordStore::Utf8Record>& records = owner.m_records;
+        std::vector<Utf8Record>& records = owner.m_records;
         records.reserve(size_t(end - p) / 128);
         for (size_t lines = 0; p < end; ++lines) {
             if (lines % Step == 0 && !goOn(progress, p - begin, end - begin))
@@ -218,7 +218,7 @@ struct CsvImport::Parser {
             if (values.size() != size_t(columns))
                 return fail(Problem::WrongValueCount, at, {},
                             int(std::min<size_t>(values.size(), INT_MAX)), columns);
-            RecordStore::Utf8Record record{};
+            Utf8Record record{};
             for (int c = 0; c < columns; ++c) {
                 if (!validUtf8(values[size_t(c)]))
                     return fail(Problem::InvalidUtf8, at);
@@ -319,7 +319,7 @@ void CsvImport::respell(Field f, const QHash<QString, QString>& spelling)
         m_unquoted.push_back(it.value().toUtf8());
         to.insert(it.key().toUtf8(), m_unquoted.back());
     }
-    for (RecordStore::Utf8Record& r : m_records) {
+    for (Utf8Record& r : m_records) {
         QByteArrayView& value = r[fieldIndex(f)];
         const auto it = to.constFind(QByteArray::fromRawData(value.data(), value.size()));
         if (it != to.cend())
@@ -331,7 +331,7 @@ QStringList CsvImport::distinct(Field f) const
 {
     QStringList names;
     std::unordered_set<std::string_view> seen;
-    for (const RecordStore::Utf8Record& r : m_records) {
+    for (const Utf8Record& r : m_records) {
         const QByteArrayView v = r[fieldIndex(f)];
         if (!v.isEmpty() && seen.emplace(v.data(), size_t(v.size())).second)
             names << QString::fromUtf8(v);

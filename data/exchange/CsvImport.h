@@ -3,7 +3,6 @@
 #include "data/Fields.h"
 #include "data/Progress.h"
 #include "data/records/RecordRules.h"
-#include "data/records/RecordStore.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -70,7 +69,7 @@ public:
 
     const Error& error() const { return m_error; }
     // The records read, in the file's order; valid as long as this lives.
-    const std::vector<RecordStore::Utf8Record>& records() const { return m_records; }
+    const std::vector<Utf8Record>& records() const { return m_records; }
     // The distinct values of a field among the records, in the order they first appear.
     QStringList distinct(Field f) const;
     // Writes values of a field otherwise: each value that is a key of `spelling` becomes its
@@ -84,6 +83,6 @@ private:
 
     QByteArray m_bytes;                // the file's bytes
     std::deque<QByteArray> m_unquoted; // values whose doubled quotes were made single
-    std::vector<RecordStore::Utf8Record> m_records;
+    std::vector<Utf8Record> m_records;
     Error m_error;
 };

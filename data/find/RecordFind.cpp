@@ -5,8 +5,8 @@
 #include <atomic>
 
 // A search on a worker thread, over its own copy of what it reads: the rows (small), the names
-// (sharing their bytes) and the arena's text, whose bytes never move and stay while the store
-// lives, deleted records' included.
+// (sharing their bytes) and the catalogue's text, whose bytes never move and stay, deleted
+// records' included, until the catalogue moves or drops its text, which it tells the view first.
 struct RecordView::FindJob {
     static constexpr size_t Chunk = 4096; // rows searched between looks at `cancelled`
     static constexpr size_t Ahead = 8;    // rows whose text is fetched ahead of the search

@@ -1,37 +1,36 @@
 #include "data/records/RecordModel.h"
 
-#include "data/records/RecordStore.h"
+#include "data/find/RecordView.h"
 
-RecordModel::RecordModel(RecordStore& store, QObject* parent)
-    : QAbstractTableModel(parent), m_store(store)
+RecordModel::RecordModel(RecordView& view, QObject* parent)
+    : QAbstractTableModel(parent), m_view(view)
 {
-    connect(&store, &RecordStore::aboutToReset, this, [this] { beginResetModel(); });
-    connect(&store, &RecordStore::wasReset, this, [this] {
+    connect(&view, &RecordView::aboutToReset, this, [this] { beginResetModel(); });
+    connect(&view, &RecordView::wasReset, this, [this] {
         m_marked = -1;
         endResetModel();
     });
-    connect(&store, &RecordStore::aboutToInsertRow, this,
+    connect(&view, &RecordView::aboutToInsertRow, this,
             [this](int row) { beginInsertRows({}, row, row); });
-    connect(&store, &RecordStore::rowInserted, this, [this] { endInsertRows(); });
-    connect(&store, &RecordStore::aboutToRemoveRow, this,
+    connect(&view, &RecordView::rowInserted, this, [this] { endInsertRows(); });
+    connect(&view, &RecordView::aboutToRemoveRow, this,
             [this](int row) { beginRemoveRows({}, row, row); });
-    connect(&store, &RecordStore::rowRemoved, this, [this] {
+    connect(&view, &RecordView::rowRemoved, this, [this] {
         m_marked = -1;
         endRemoveRows();
     });
-    connect(&store, &RecordStore::rowsChanged, this, [this] {
+    connect(&view, &RecordView::rowsChanged, this, [this] {
         if (rowCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, FieldCount - 1));
     });
-    connect(&store, &RecordStore::currentChanged, this, &RecordModel::currentMoved);
-    connect(&store, &RecordStore::displayLabelChanged, this, [this](Field f) {
+    connect(&view, &RecordView::displayLabelChanged, this, [this](Field f) {
         emit headerDataChanged(Qt::Horizontal, fieldIndex(f), fieldIndex(f));
     });
 }
 
 int RecordModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_store.count();
+    return parent.isValid() ? 0 : m_view.count();
 }
 
 int RecordModel::columnCount(const QModelIndex& parent) const
@@ -46,7 +45,7 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const
     // A cell shows one line of a column a few dozen characters wide: laying out the whole of a
     // note of megabytes (a foreign file may hold one) would stall every repaint.
     constexpr int CellChars = 300;
-    return m_store.valueStart(index.row(), Field(index.column()), CellChars);
+    return m_view.valueStart(index.row(), Field(index.column()), CellChars);
 }
 
 QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -54,15 +53,13 @@ QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int r
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return section >= 0 && section < FieldCount ? m_store.displayLabel(Field(section))
+        return section >= 0 && section < FieldCount ? m_view.displayLabel(Field(section))
                                                     : QVariant();
-    return section == m_store.currentRow() && !m_store.isPending() ? QStringLiteral("\u25B6")
-                                                                   : QString();
+    return section == m_marked ? QStringLiteral("\u25B6") : QString();
 }
 
-void RecordModel::currentMoved()
+void RecordModel::markCurrent(int now)
 {
-    const int now = m_store.isPending() ? -1 : m_store.currentRow();
     if (now == m_marked)
         return;
     const int before = std::exchange(m_marked, now);

@@ -4,7 +4,7 @@
 #include <vector>
 
 // One record as the catalogue keeps it in memory: ids of its category and addressee (shared
-// names), the rest of its text in one block held by the store (see RecordStore), and the id of
+// names), the rest of its text in one block held by the catalogue (see Catalogue), and the id of
 // its row in the file.
 struct CatalogueRow {
     quint32 category;

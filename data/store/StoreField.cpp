@@ -1,19 +1,18 @@
 #include "data/store/StoreField.h"
 
-#include "data/records/RecordStore.h"
+#include "data/find/RecordView.h"
 
-StoreField::StoreField(RecordStore& store, Field field)
-    : QObject(&store), m_store(store), m_field(field)
+StoreField::StoreField(RecordView& view, Field field) : QObject(&view), m_view(view), m_field(field)
 {
-    setObjectName(store.objectName() + QLatin1String(fieldInfo(field).name));
+    setObjectName(view.objectName() + QLatin1String(fieldInfo(field).name));
 }
 
 QString StoreField::displayLabel() const
 {
-    return m_store.displayLabel(m_field);
+    return m_view.displayLabel(m_field);
 }
 
 void StoreField::setDisplayLabel(const QString& label)
 {
-    m_store.setDisplayLabel(m_field, label);
+    m_view.setDisplayLabel(m_field, label);
 }

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-class RecordStore;
+class RecordView;
 
 // One field of the catalogue as an object of its own, named as the main window knows it
 // (ClientDataSet1Categoria, …): its display label is the title of its grid column.
@@ -14,12 +14,12 @@ class StoreField final : public QObject {
     Q_PROPERTY(QString displayLabel READ displayLabel WRITE setDisplayLabel)
 
 public:
-    StoreField(RecordStore& store, Field field); // a child of the store
+    StoreField(RecordView& view, Field field); // a child of the view
 
     QString displayLabel() const;
     void setDisplayLabel(const QString& label);
 
 private:
-    RecordStore& m_store;
+    RecordView& m_view;
     Field m_field;
 };

@@ -4,8 +4,9 @@
 #include "data/Progress.h"
 #include "data/exchange/CsvExport.h"
 #include "data/exchange/CsvImport.h"
+#include "data/find/RecordView.h"
 #include "data/lists/NameListModel.h"
-#include "data/records/RecordStore.h"
+#include "data/records/Catalogue.h"
 #include "platform/desktop/Desktop.h"
 #include "ui/screen/Guard.h"
 
@@ -54,10 +55,11 @@ QString native(const QString& path)
 
 } // namespace
 
-CsvExchange::CsvExchange(RecordStore& store, const Guard& guard, NameListModel& categories,
-                         NameListModel& addressees, QWidget* window)
-    : QObject(window), m_store(store), m_guard(guard), m_desktop(guard.desktop()),
-      m_categories(categories), m_addressees(addressees), m_window(window)
+CsvExchange::CsvExchange(Catalogue& catalogue, RecordView& view, const Guard& guard,
+                         NameListModel& categories, NameListModel& addressees, QWidget* window)
+    : QObject(window), m_catalogue(catalogue), m_view(view), m_guard(guard),
+      m_desktop(guard.desktop()), m_categories(categories), m_addressees(addressees),
+      m_window(window)
 {
     setObjectName(QStringLiteral("CsvExchange"));
 }
@@ -94,9 +96,9 @@ QString CsvExchange::startName(const QString& last) const
 {
     if (!last.isEmpty())
         return last;
-    const QString folder = m_store.fileName().isEmpty()
+    const QString folder = m_catalogue.fileName().isEmpty()
                                ? QDir::currentPath()
-                               : QFileInfo(m_store.fileName()).absolutePath();
+                               : QFileInfo(m_catalogue.fileName()).absolutePath();
     return native(QDir(folder).filePath(QStringLiteral("Fascicolario.csv")));
 }
 
@@ -105,7 +107,7 @@ QString CsvExchange::startName(const QString& last) const
 void CsvExchange::exportFlow()
 {
     // the records the newest find text gives, not those of a search overtaken by it
-    m_store.waitForFind();
+    m_view.waitForFind();
     // never the last file imported: Return would then offer to write over it
     const std::optional<QString> path =
         m_desktop.saveFileName(m_window, startName(m_lastExport), text(Messages::Id::CsvFilters));
@@ -116,7 +118,7 @@ void CsvExchange::exportFlow()
     {
         const std::unique_ptr<ProgressWindow> window =
             progressWindow(Messages::Id::CsvExporting, Messages::Id::CsvCancel);
-        result = CsvExport::write(m_store, *path, withCancel(*window));
+        result = CsvExport::write(m_view, *path, withCancel(*window));
     }
     if (result.status == CsvExport::Status::Failed)
         throw AppError(text(Messages::Id::CannotWriteFile).arg(native(*path), result.reason));
@@ -284,10 +286,10 @@ bool CsvExchange::storeRecords(const CsvImport& file)
 {
     const qint64 records = qint64(file.records().size());
     if (records * StoreMicrosPerRecord < qint64(m_progressDelayMs) * 1000)
-        return m_store.addRecords(file.records());
+        return m_catalogue.addRecords(file.records());
     const std::unique_ptr<ProgressWindow> window = progressWindow(Messages::Id::CsvStoring, {});
     window->showNow();
-    return m_store.addRecords(file.records(), withoutEvents(*window));
+    return m_catalogue.addRecords(file.records(), withoutEvents(*window));
 }
 
 // The names go into the lists only once the records are in the catalogue: a list never offers

@@ -13,7 +13,8 @@ class Desktop;
 class Guard;
 class NameListModel;
 class ProgressWindow;
-class RecordStore;
+class Catalogue;
+class RecordView;
 class QWidget;
 
 // Exchanging records with other programs through files of comma-separated values: the records
@@ -32,8 +33,8 @@ class CsvExchange final : public QObject {
 
 public:
     // Dialogs are parented on `window`, which also owns this.
-    CsvExchange(RecordStore& store, const Guard& guard, NameListModel& categories,
-                NameListModel& addressees, QWidget* window);
+    CsvExchange(Catalogue& catalogue, RecordView& view, const Guard& guard,
+                NameListModel& categories, NameListModel& addressees, QWidget* window);
 
     // Each asks for the whole exchange, which then runs from the event loop, asking the user what
     // it needs; failures are shown in the application's error box. A request while one runs, or
@@ -58,7 +59,8 @@ private:
     QString text(Messages::Id id) const { return Messages::text(id, english()); }
     bool english() const;
 
-    RecordStore& m_store;
+    Catalogue& m_catalogue;
+    RecordView& m_view; // the records in view are exported
     const Guard& m_guard;
     Desktop& m_desktop;
     NameListModel& m_categories;

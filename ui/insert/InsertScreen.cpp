@@ -1,7 +1,7 @@
 #include "ui/insert/InsertScreen.h"
 
+#include "data/records/RecordCursor.h"
 #include "data/records/RecordRules.h"
-#include "data/records/RecordStore.h"
 #include "platform/system/LocalPath.h"
 #include "ui/common/Widgets.h"
 #include "ui/screen/Controls.h"
@@ -31,11 +31,11 @@ QComboBox* chooseOnly(QWidget* parent, const char* name, QRect bounds)
 
 } // namespace
 
-InsertScreen::InsertScreen(RecordStore& store, FieldBinder& binder, const Guard& guard,
+InsertScreen::InsertScreen(RecordCursor& cursor, FieldBinder& binder, const Guard& guard,
                            QWidget* parent)
     : Screen("FrmIns", {8, -1, 554, 391}, {24, 77, 879, 480}, QString(),
              CaptionTable::Group::InsertScreen, guard, parent),
-      m_store(store), m_binder(binder)
+      m_cursor(cursor), m_binder(binder)
 {
     DBComboBox1 = chooseOnly(this, "DBComboBox1", {100, 39, 374, 19});
     DBComboBox2 = chooseOnly(this, "DBComboBox2", {100, 66, 374, 19});
@@ -61,8 +61,8 @@ InsertScreen::InsertScreen(RecordStore& store, FieldBinder& binder, const Guard&
     bold.setBold(true);
     EditLabel->setFont(bold);
     EditLabel->hide();
-    connect(&m_store, &RecordStore::currentChanged, EditLabel,
-            [this, EditLabel] { EditLabel->setVisible(m_store.isEditing()); });
+    connect(&m_cursor, &RecordCursor::currentChanged, EditLabel,
+            [this, EditLabel] { EditLabel->setVisible(m_cursor.isEditing()); });
 
     setAcceptDrops(true);
     // The edit boxes would take a dropped file's address as text.
@@ -87,24 +87,24 @@ QComboBox* InsertScreen::selector(Field f) const
 
 void InsertScreen::enter()
 {
-    if (!m_store.isPending())
-        m_store.insert();
+    if (!m_cursor.isPending())
+        m_cursor.insert();
     DBComboBox1->setFocus();
 }
 
 void InsertScreen::leave()
 {
-    if (!m_store.isEditing())
+    if (!m_cursor.isEditing())
         return;
-    m_store.cancel();
+    m_cursor.cancel();
     emit editAbandoned();
 }
 
 bool InsertScreen::editCurrent()
 {
-    if (!m_store.hasCurrent() || m_store.isPending())
+    if (!m_cursor.hasCurrent() || m_cursor.isPending())
         return false;
-    m_store.edit();
+    m_cursor.edit();
     return true;
 }
 
@@ -112,7 +112,7 @@ bool InsertScreen::finishPending()
 {
     bool finished = false;
     guard().run([&] {
-        m_store.finishPending();
+        m_cursor.finishPending();
         finished = true;
     });
     return finished;
@@ -224,23 +224,23 @@ void InsertScreen::Button7Click()
         r->focus->setFocus();
         return;
     }
-    const bool editing = m_store.isEditing();
-    m_store.post();
+    const bool editing = m_cursor.isEditing();
+    m_cursor.post();
     if (editing) {
         emit editClosed();
         return;
     }
-    m_store.insert();
+    m_cursor.insert();
     DBComboBox1->setFocus();
 }
 
 void InsertScreen::Button2Click()
 {
-    const bool editing = m_store.isEditing();
-    m_store.cancel();
+    const bool editing = m_cursor.isEditing();
+    m_cursor.cancel();
     if (editing) {
         emit editClosed();
         return;
     }
-    m_store.insert();
+    m_cursor.insert();
 }

@@ -12,16 +12,16 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class RecordStore;
+class RecordCursor;
 
-// The insert screen (FrmIns): the record store's pending record in bound controls, a file to
+// The insert screen (FrmIns): the cursor's pending record in bound controls, a file to
 // choose for it, and Save and Cancel.
 class InsertScreen final : public Screen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(InsertScreen)
 
 public:
-    InsertScreen(RecordStore& store, FieldBinder& binder, const Guard& guard, QWidget* parent);
+    InsertScreen(RecordCursor& cursor, FieldBinder& binder, const Guard& guard, QWidget* parent);
 
     // The selector of Categoria (DBComboBox1) or Destinatario (DBComboBox2), which offers the
     // matching name list.
@@ -64,7 +64,7 @@ private:
     void refuseName(const QString& path);
     void dropped(const QMimeData* data);
 
-    RecordStore& m_store;
+    RecordCursor& m_cursor;
     FieldBinder& m_binder;
     QString m_lastFile; // where the file dialog starts next
 

@@ -1,7 +1,7 @@
 #include "ui/screen/FieldBinder.h"
 
+#include "data/records/RecordCursor.h"
 #include "data/records/RecordRules.h"
-#include "data/records/RecordStore.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -21,11 +21,11 @@ QStringView withoutTrailingBlanks(QStringView item)
 
 } // namespace
 
-FieldBinder::FieldBinder(RecordStore& store, QObject* parent) : QObject(parent), m_store(store)
+FieldBinder::FieldBinder(RecordCursor& cursor, QObject* parent) : QObject(parent), m_cursor(cursor)
 {
-    connect(&store, &RecordStore::currentChanged, this, &FieldBinder::refresh);
-    connect(&store, &RecordStore::finishing, this, &FieldBinder::writeAll);
-    connect(&store, &RecordStore::discarded, this, [this] {
+    connect(&cursor, &RecordCursor::currentChanged, this, &FieldBinder::refresh);
+    connect(&cursor, &RecordCursor::finishing, this, &FieldBinder::writeAll);
+    connect(&cursor, &RecordCursor::discarded, this, [this] {
         for (Binding& b : m_bindings)
             b.modified = false;
     });
@@ -86,7 +86,7 @@ void FieldBinder::refresh()
 
 void FieldBinder::show(const Binding& b)
 {
-    const QString value = m_store.currentValue(b.field);
+    const QString value = m_cursor.currentValue(b.field);
     m_showing = true;
     if (auto* edit = qobject_cast<QLineEdit*>(b.widget)) {
         if (edit->text() != value)
@@ -95,12 +95,12 @@ void FieldBinder::show(const Binding& b)
         // Laying out a foreign file's note of megabytes would stall the screen at each move. A
         // stored record's note is shown up to a note's length (the record keeps all of it); a
         // pending record's, which the memo may write back, is shown whole.
-        const QString shown = m_store.isPending() ? value : value.left(NoteMaxChars);
+        const QString shown = m_cursor.isPending() ? value : value.left(NoteMaxChars);
         if (memo->toPlainText() != shown)
             memo->setPlainText(shown);
     } else if (auto* selector = qobject_cast<QComboBox*>(b.widget)) {
         int match = -1;
-        if (m_store.hasCurrent())
+        if (m_cursor.hasCurrent())
             for (int i = 0; i < selector->count() && match < 0; ++i)
                 if (withoutTrailingBlanks(selector->itemText(i))
                         .compare(value, Qt::CaseInsensitive) == 0)
@@ -126,8 +126,8 @@ void FieldBinder::write(Binding& b)
     if (!b.modified)
         return;
     b.modified = false;
-    if (m_store.isPending())
-        m_store.setPendingValue(b.field, shownText(b));
+    if (m_cursor.isPending())
+        m_cursor.setPendingValue(b.field, shownText(b));
     else
         show(b);
 }

@@ -9,9 +9,9 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
-class RecordStore;
+class RecordCursor;
 
-// Ties editing controls to fields of the record store's current record. Controls show the
+// Ties editing controls to fields of the cursor's record. Controls show the
 // current record; a value the user changed (or the program put in with setProgramText) is
 // written into the pending record when the control loses the focus, or when the record is
 // stored or finished. Focus that only passes through a control writes nothing.
@@ -20,7 +20,7 @@ class FieldBinder final : public QObject {
     Q_DISABLE_COPY_MOVE(FieldBinder)
 
 public:
-    explicit FieldBinder(RecordStore& store, QObject* parent = nullptr);
+    explicit FieldBinder(RecordCursor& cursor, QObject* parent = nullptr);
 
     void bind(QLineEdit* edit, Field f);
     void bind(QPlainTextEdit* memo, Field f);
@@ -49,7 +49,7 @@ private:
     void writeAll();
     static QString shownText(const Binding& b);
 
-    RecordStore& m_store;
+    RecordCursor& m_cursor;
     std::vector<Binding> m_bindings;
     bool m_showing = false;
 };

@@ -1,6 +1,6 @@
 #include "ui/view/FileMarks.h"
 
-#include "data/records/RecordStore.h"
+#include "data/find/RecordView.h"
 
 #include <QColor>
 #include <QDir>
@@ -20,9 +20,9 @@ bool isBlank(QByteArrayView text)
 
 } // namespace
 
-FileMarks::FileMarks(RecordStore& store, const QString& exeDir,
-                     std::function<QString()> missingText, DriveQueue& drives, QObject* parent)
-    : QIdentityProxyModel(parent), m_store(store), m_exeDir(exeDir),
+FileMarks::FileMarks(RecordView& view, const QString& exeDir, std::function<QString()> missingText,
+                     DriveQueue& drives, QObject* parent)
+    : QIdentityProxyModel(parent), m_view(view), m_exeDir(exeDir),
       m_missingText(std::move(missingText)), m_probe(new FileProbe(drives, this))
 {
     m_probe->setObjectName(QStringLiteral("FileProbe"));
@@ -68,13 +68,6 @@ QByteArray FileMarks::absolutePath(QByteArrayView file) const
     return folder.append(file);
 }
 
-QByteArray FileMarks::currentFile() const
-{
-    if (m_store.isPending() || m_store.currentRow() < 0)
-        return absolutePath(m_store.currentValue(Field::File).toUtf8());
-    return absolutePath(m_store.utf8Value(m_store.currentRow(), Field::File));
-}
-
 void FileMarks::recheck()
 {
     m_probe->forgetAll();
@@ -84,9 +77,9 @@ void FileMarks::recheck()
 
 bool FileMarks::isMissing(int row) const
 {
-    if (row < 0 || row >= m_store.count())
+    if (row < 0 || row >= m_view.count())
         return false;
-    const QByteArray path = absolutePath(m_store.utf8Value(row, Field::File));
+    const QByteArray path = absolutePath(m_view.utf8Value(row, Field::File));
     if (path.isEmpty())
         return false;
     const FileProbe::State state = m_probe->request(path);

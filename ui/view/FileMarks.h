@@ -8,7 +8,7 @@
 #include <functional>
 
 class DriveQueue;
-class RecordStore;
+class RecordView;
 
 // The grid's records with the File cell of a record whose file is missing in grey italics and
 // a tooltip saying so. Only the rows the grid shows are checked, as it asks for their look; a
@@ -20,7 +20,7 @@ class FileMarks final : public QIdentityProxyModel {
 public:
     // A relative path is taken from `exeDir`, the catalogue's folder; `missingText` gives the
     // tooltip in the language shown when it is asked for. The files are looked for on `drives`.
-    FileMarks(RecordStore& store, const QString& exeDir, std::function<QString()> missingText,
+    FileMarks(RecordView& view, const QString& exeDir, std::function<QString()> missingText,
               DriveQueue& drives, QObject* parent);
 
     QVariant data(const QModelIndex& index, int role) const override;
@@ -28,8 +28,6 @@ public:
     // The file a record's File names, as it is opened; empty when it names none. Paths are the
     // bytes the catalogue keeps (see LocalPath): a file's name need not be text.
     QByteArray absolutePath(QByteArrayView file) const;
-    // The same for the current record's File.
-    QByteArray currentFile() const;
     // Forgets what was found (the files may have come and gone while the grid was not in view,
     // or records were pointed elsewhere).
     void recheck();
@@ -41,7 +39,7 @@ private:
     void checked(const QByteArray& absolutePath);
     void fileColumnChanged();
 
-    RecordStore& m_store;
+    RecordView& m_view;
     QString m_exeDir;
     std::function<QString()> m_missingText;
     FileProbe* m_probe;

@@ -1,7 +1,7 @@
 #include "ui/view/MissingFileSearch.h"
 
 #include "data/AppError.h"
-#include "data/records/RecordStore.h"
+#include "data/records/Catalogue.h"
 #include "platform/desktop/Desktop.h"
 #include "ui/screen/Guard.h"
 
@@ -33,9 +33,9 @@ QString native(const QString& path)
 
 } // namespace
 
-MissingFileSearch::MissingFileSearch(RecordStore& store, const Guard& guard, QString exeDir,
+MissingFileSearch::MissingFileSearch(Catalogue& catalogue, const Guard& guard, QString exeDir,
                                      Text text, QWidget* anchor)
-    : QObject(anchor), m_store(store), m_guard(guard), m_desktop(guard.desktop()),
+    : QObject(anchor), m_catalogue(catalogue), m_guard(guard), m_desktop(guard.desktop()),
       m_exeDir(std::move(exeDir)), m_text(std::move(text)), m_anchor(anchor)
 {
     setObjectName(QStringLiteral("MissingFileSearch"));
@@ -78,7 +78,7 @@ void MissingFileSearch::flow()
     }
     if (!m_desktop.confirm(summary + u'\n' + m_text(M::FindMissingAsk)))
         return;
-    m_store.relink(result->changes);
+    m_catalogue.relink(result->changes);
     emit filesChanged();
 }
 
@@ -86,7 +86,7 @@ std::optional<MissingFiles::Result> MissingFileSearch::search(const QString& fol
 {
     auto state = std::make_shared<SearchState>();
     // the records' files as they are now; the search looks at its own copy
-    auto files = std::make_shared<const RecordFiles>(m_store.recordFiles());
+    auto files = std::make_shared<const RecordFiles>(m_catalogue.recordFiles());
     QThread* thread =
         QThread::create([state, files, folder = folder.toUtf8(),
                          base = QDir(m_exeDir).absolutePath().toUtf8(), hold = m_beforeSearch] {

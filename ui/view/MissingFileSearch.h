@@ -8,8 +8,8 @@
 #include <optional>
 
 class Desktop;
+class Catalogue;
 class Guard;
-class RecordStore;
 class QWidget;
 
 // Find missing files…: asks for a folder, looks in it and in the folders below it for the files
@@ -26,7 +26,7 @@ public:
     // A relative path in a record is taken from `exeDir`, the catalogue's folder. Dialogs are
     // parented on `anchor`'s window.
     // The search runs guarded by `guard`.
-    MissingFileSearch(RecordStore& store, const Guard& guard, QString exeDir, Text text,
+    MissingFileSearch(Catalogue& catalogue, const Guard& guard, QString exeDir, Text text,
                       QWidget* anchor);
 
     // The whole search, failures shown in the application's error box.
@@ -47,7 +47,7 @@ private:
     std::optional<MissingFiles::Result> search(const QString& folder);
     QString counted(Messages::Id id, int n) const;
 
-    RecordStore& m_store;
+    Catalogue& m_catalogue;
     const Guard& m_guard;
     Desktop& m_desktop;
     QString m_exeDir;

@@ -1,6 +1,6 @@
 #include "ui/view/RecordMenu.h"
 
-#include "data/records/RecordStore.h"
+#include "data/records/RecordCursor.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/system/LocalPath.h"
 #include "ui/screen/Guard.h"
@@ -12,18 +12,20 @@
 #include <QMenu>
 #include <QPointer>
 
-RecordMenu::RecordMenu(RecordStore& store, const Guard& guard, QString exeDir, FileMarks& marks,
-                       DriveWait& wait, Text text, QWidget* grid)
-    : QObject(grid), m_store(store), m_guard(guard), m_desktop(guard.desktop()),
-      m_exeDir(std::move(exeDir)), m_marks(marks), m_wait(wait), m_text(std::move(text)),
-      m_grid(grid)
+RecordMenu::RecordMenu(RecordCursor& cursor, Catalogue& catalogue, const Guard& guard,
+                       QString exeDir, FileMarks& marks, DriveWait& wait, Text text, QWidget* grid)
+    : QObject(grid), m_cursor(cursor), m_catalogue(catalogue), m_guard(guard),
+      m_desktop(guard.desktop()), m_exeDir(std::move(exeDir)), m_marks(marks), m_wait(wait),
+      m_text(std::move(text)), m_grid(grid)
 {
     setObjectName(QStringLiteral("RecordMenu"));
 }
 
 QByteArray RecordMenu::currentFile() const
 {
-    return m_store.hasCurrent() && !m_store.isPending() ? m_marks.currentFile() : QByteArray();
+    return m_cursor.hasCurrent() && !m_cursor.isPending()
+               ? m_marks.absolutePath(m_cursor.currentUtf8(Field::File))
+               : QByteArray();
 }
 
 void RecordMenu::whenKept(const QString& chosen, std::function<void()> keep)
@@ -53,7 +55,7 @@ void RecordMenu::popup(QPoint globalPos)
     auto* menu = new QMenu(m_grid);
     menu->setObjectName(QStringLiteral("RecordMenuPopup"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    m_record = m_store.currentRecord();
+    m_record = m_cursor.currentRecord();
     const auto item = [&](const char* name, Messages::Id id, void (RecordMenu::*handler)(),
                           bool enabled) {
         QAction* a = menu->addAction(m_text(id));
@@ -68,7 +70,7 @@ void RecordMenu::popup(QPoint globalPos)
         });
         return a;
     };
-    const bool record = m_store.hasCurrent() && !m_store.isPending();
+    const bool record = m_cursor.hasCurrent() && !m_cursor.isPending();
     const QByteArray file = currentFile();
     const bool hasFile = !file.isEmpty();
     // Replace folder… is for a file known to be missing: while its check is under way, the item
@@ -99,7 +101,7 @@ void RecordMenu::popup(QPoint globalPos)
 
 bool RecordMenu::backToRecord()
 {
-    return m_record && m_store.makeCurrent(*m_record);
+    return m_record && m_cursor.makeCurrent(*m_record);
 }
 
 void RecordMenu::openFolder()
@@ -151,7 +153,8 @@ void RecordMenu::locateFrom(const QByteArray& file, const QByteArray& folder)
     whenKept(*chosen, [this, path = *chosen] {
         if (!backToRecord())
             return;
-        m_store.setFile(m_store.currentRow(), path);
+        if (const std::optional<RecordCursor::RecordRef> record = m_cursor.currentRecord())
+            m_catalogue.setFile(*record, path);
         emit filesChanged();
     });
 }
@@ -178,13 +181,13 @@ void RecordMenu::replaceFrom(const QByteArray& folder)
     if (!backToRecord())
         return;
     // the record's path as it stands: the move is made on what the records hold, byte for byte
-    const QByteArray old = m_store.utf8Value(m_store.currentRow(), Field::File).toByteArray();
+    const QByteArray old = m_cursor.currentUtf8(Field::File);
     const std::optional<QString> chosen =
         m_desktop.folderName(m_grid->window(), QString::fromUtf8(folder));
     if (!chosen)
         return;
-    const std::optional<RecordStore::FolderMove> move =
-        RecordStore::proposeMove(old, *chosen, m_exeDir);
+    const std::optional<Catalogue::FolderMove> move =
+        Catalogue::proposeMove(old, *chosen, m_exeDir);
     if (!move) {
         m_desktop.message(m_text(Messages::Id::MoveFromRoot)
                               .arg(QDir::toNativeSeparators(QString::fromUtf8(currentFile()))));
@@ -195,15 +198,14 @@ void RecordMenu::replaceFrom(const QByteArray& folder)
     whenKept(move->to, [this, move = *move] { countMove(move); });
 }
 
-void RecordMenu::countMove(const RecordStore::FolderMove& move)
+void RecordMenu::countMove(const Catalogue::FolderMove& move)
 {
     // the records' paths are taken here; the files are looked for on the new folder's drive
     auto files =
-        std::make_shared<const RecordStore::MovedFiles>(m_store.movedFiles(move, m_exeDir));
+        std::make_shared<const Catalogue::MovedFiles>(m_catalogue.movedFiles(move, m_exeDir));
     const QByteArray target = QDir(m_exeDir).absoluteFilePath(move.to).toUtf8();
     m_wait.ask(target, [self = QPointer(this), files](const DriveWait::Alive& alive) {
-        auto count =
-            std::make_shared<RecordStore::MoveCount>(RecordStore::countFound(*files, alive));
+        auto count = std::make_shared<Catalogue::MoveCount>(Catalogue::countFound(*files, alive));
         return [self, move = files->move, count] {
             if (self)
                 self->confirmMove(move, *count);
@@ -211,8 +213,7 @@ void RecordMenu::countMove(const RecordStore::FolderMove& move)
     });
 }
 
-void RecordMenu::confirmMove(const RecordStore::FolderMove& move,
-                             const RecordStore::MoveCount& count)
+void RecordMenu::confirmMove(const Catalogue::FolderMove& move, const Catalogue::MoveCount& count)
 {
     const QString summary = moveSummary(move, count);
     if (count.found == 0) {
@@ -223,12 +224,12 @@ void RecordMenu::confirmMove(const RecordStore::FolderMove& move,
     if (!m_desktop.confirm(summary + u'\n' +
                            m_text(Messages::Id::MoveFolderAsk).arg(from, move.to)))
         return;
-    m_store.moveFolder(count);
+    m_catalogue.moveFolder(count);
     emit filesChanged();
 }
 
-QString RecordMenu::moveSummary(const RecordStore::FolderMove& move,
-                                const RecordStore::MoveCount& count) const
+QString RecordMenu::moveSummary(const Catalogue::FolderMove& move,
+                                const Catalogue::MoveCount& count) const
 {
     using M = Messages::Id;
     const auto counted = [this](M id, int n) { return Messages::counted(m_text(id), n); };

@@ -2,7 +2,8 @@
 
 #include "i18n/Messages.h"
 
-#include "data/records/RecordStore.h"
+#include "data/records/Catalogue.h"
+#include "data/records/RecordCursor.h"
 
 #include <QObject>
 #include <QPoint>
@@ -29,8 +30,8 @@ public:
     // A relative path in a record is taken from `exeDir`, the catalogue's folder, as `marks`
     // does, which also tells which files are known to exist.
     // Its items run guarded by `guard`.
-    RecordMenu(RecordStore& store, const Guard& guard, QString exeDir, FileMarks& marks,
-               DriveWait& wait, Text text, QWidget* grid);
+    RecordMenu(RecordCursor& cursor, Catalogue& catalogue, const Guard& guard, QString exeDir,
+               FileMarks& marks, DriveWait& wait, Text text, QWidget* grid);
 
     // Shows the menu at `globalPos` (it is deleted when closed).
     void popup(QPoint globalPos);
@@ -60,13 +61,13 @@ private:
     void locateFrom(const QByteArray& file, const QByteArray& folder);
     void replaceFolder();
     void replaceFrom(const QByteArray& folder);
-    void countMove(const RecordStore::FolderMove& move);
-    void confirmMove(const RecordStore::FolderMove& move, const RecordStore::MoveCount& count);
+    void countMove(const Catalogue::FolderMove& move);
+    void confirmMove(const Catalogue::FolderMove& move, const Catalogue::MoveCount& count);
     // How many files of a move's folder were found, as the user reads it.
-    QString moveSummary(const RecordStore::FolderMove& move,
-                        const RecordStore::MoveCount& count) const;
+    QString moveSummary(const Catalogue::FolderMove& move, const Catalogue::MoveCount& count) const;
 
-    RecordStore& m_store;
+    RecordCursor& m_cursor;
+    Catalogue& m_catalogue;
     const Guard& m_guard;
     Desktop& m_desktop;
     QString m_exeDir;
@@ -74,5 +75,5 @@ private:
     DriveWait& m_wait;
     Text m_text;
     QWidget* m_grid;
-    std::optional<RecordStore::RecordRef> m_record; // the one the menu was opened on
+    std::optional<Catalogue::RecordRef> m_record; // the one the menu was opened on
 };

@@ -1,19 +1,19 @@
 #include "ui/view/RecordNavigator.h"
 
-#include "data/records/RecordStore.h"
+#include "data/records/RecordCursor.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QToolButton>
 
-RecordNavigator::RecordNavigator(RecordStore& store, Runner run, QWidget* parent)
-    : QWidget(parent), m_store(store), m_run(std::move(run))
+RecordNavigator::RecordNavigator(RecordCursor& cursor, Runner run, QWidget* parent)
+    : QWidget(parent), m_cursor(cursor), m_run(std::move(run))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const auto button = [&](const char* name, const QString& glyph, const QString& tip,
-                            void (RecordStore::*step)()) {
+                            void (RecordCursor::*step)()) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(glyph);
@@ -22,26 +22,26 @@ RecordNavigator::RecordNavigator(RecordStore& store, Runner run, QWidget* parent
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(b);
         connect(b, &QToolButton::clicked, this,
-                [this, step] { m_run([this, step] { (m_store.*step)(); }); });
+                [this, step] { m_run([this, step] { (m_cursor.*step)(); }); });
         return b;
     };
     m_first =
-        button("First", QStringLiteral("|\u25C0"), QStringLiteral("First"), &RecordStore::first);
+        button("First", QStringLiteral("|\u25C0"), QStringLiteral("First"), &RecordCursor::first);
     m_prior =
-        button("Prior", QStringLiteral("\u25C0"), QStringLiteral("Prior"), &RecordStore::prior);
-    m_next = button("Next", QStringLiteral("\u25B6"), QStringLiteral("Next"), &RecordStore::next);
-    m_last = button("Last", QStringLiteral("\u25B6|"), QStringLiteral("Last"), &RecordStore::last);
+        button("Prior", QStringLiteral("\u25C0"), QStringLiteral("Prior"), &RecordCursor::prior);
+    m_next = button("Next", QStringLiteral("\u25B6"), QStringLiteral("Next"), &RecordCursor::next);
+    m_last = button("Last", QStringLiteral("\u25B6|"), QStringLiteral("Last"), &RecordCursor::last);
     m_delete = button("Delete", QStringLiteral("\u2212"), QStringLiteral("Delete"),
-                      &RecordStore::deleteCurrent);
+                      &RecordCursor::deleteCurrent);
     setFocusPolicy(Qt::TabFocus);
-    connect(&store, &RecordStore::currentChanged, this, &RecordNavigator::updateButtons);
+    connect(&cursor, &RecordCursor::currentChanged, this, &RecordNavigator::updateButtons);
     updateButtons();
 }
 
 void RecordNavigator::updateButtons()
 {
-    const int row = m_store.currentRow();
-    const int count = m_store.count();
+    const int row = m_cursor.currentRow();
+    const int count = m_cursor.count();
     m_first->setEnabled(row > 0);
     m_prior->setEnabled(row > 0);
     m_next->setEnabled(row >= 0 && row < count - 1);

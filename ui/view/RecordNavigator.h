@@ -3,10 +3,10 @@
 #include <QWidget>
 #include <functional>
 
-class RecordStore;
+class RecordCursor;
 class QToolButton;
 
-// The view screen's navigator: first, prior, next, last and delete on the record store.
+// The view screen's navigator: first, prior, next, last and delete on the cursor.
 // Delete asks nothing. With the focus on it, Home, Left, Right and End do what the first four
 // buttons do; no key deletes.
 class RecordNavigator final : public QWidget {
@@ -16,7 +16,7 @@ class RecordNavigator final : public QWidget {
 public:
     // Each button's step runs through `run`, so that the window can guard it.
     using Runner = std::function<void(const std::function<void()>&)>;
-    RecordNavigator(RecordStore& store, Runner run, QWidget* parent = nullptr);
+    RecordNavigator(RecordCursor& cursor, Runner run, QWidget* parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -24,7 +24,7 @@ protected:
 private:
     void updateButtons();
 
-    RecordStore& m_store;
+    RecordCursor& m_cursor;
     Runner m_run;
     QToolButton* m_first;
     QToolButton* m_prior;

@@ -1,8 +1,9 @@
 #include "ui/view/ViewScreen.h"
 
 #include "data/AppError.h"
+#include "data/find/RecordView.h"
+#include "data/records/RecordCursor.h"
 #include "data/records/RecordModel.h"
-#include "data/records/RecordStore.h"
 #include "platform/system/DriveQueue.h"
 #include "platform/system/LocalPath.h"
 #include "ui/common/Widgets.h"
@@ -88,18 +89,26 @@ void selectTypedItem(QComboBox* box)
 
 } // namespace
 
-ViewScreen::ViewScreen(RecordStore& store, FieldBinder& binder, const QString& exeDir,
-                       const Guard& guard, QWidget* parent)
+ViewScreen::ViewScreen(RecordView& view, RecordCursor& cursor, Catalogue& catalogue,
+                       FieldBinder& binder, const QString& exeDir, const Guard& guard,
+                       QWidget* parent)
     : Screen("GroupBox1", {8, 8, 1025, 638}, {8, 21, 970, 550}, QStringLiteral("View records"),
              CaptionTable::Group::ViewScreen, guard, parent),
-      m_store(store), m_records(new RecordModel(store, this)), m_drives(new DriveQueue(this)),
+      m_view(view), m_cursor(cursor), m_catalogue(catalogue),
+      m_records(new RecordModel(view, this)), m_drives(new DriveQueue(this)),
       m_marks(new FileMarks(
-          store, exeDir, [this] { return text(Messages::Id::FileNotFound); }, *m_drives, this)),
+          view, exeDir, [this] { return text(Messages::Id::FileNotFound); }, *m_drives, this)),
       m_wait(new DriveWait(
           *m_drives, guard, [this](Messages::Id id) { return text(id); }, this)),
       m_exeDir(exeDir)
 {
-    captionsAlsoOn(&store); // the grid's column titles are its fields' display labels
+    captionsAlsoOn(&view); // the grid's column titles are its fields' display labels
+    // the grid's header marks the cursor's record
+    const auto mark = [this] {
+        m_records->markCurrent(m_cursor.isPending() ? -1 : m_cursor.currentRow());
+    };
+    connect(&m_cursor, &RecordCursor::currentChanged, m_records, mark);
+    mark();
     DBGrid1 = makeChild<QTableView>(this, "DBGrid1", QRect(30, 19, 929, 137));
     setUpGrid();
     auto* DBEdit1 = readOnlyEdit(this, "DBEdit1", {30, 190, 422, 21});
@@ -108,7 +117,7 @@ ViewScreen::ViewScreen(RecordStore& store, FieldBinder& binder, const QString& e
     DBEdit6 = readOnlyEdit(this, "DBEdit6", {32, 340, 420, 21});
     auto* DBMemo2 = memo(this, "DBMemo2", {458, 195, 501, 166}, true);
     auto* DBNavigator2 = new RecordNavigator(
-        m_store, [this](const std::function<void()>& run) { this->guard().run(run); }, this);
+        m_cursor, [this](const std::function<void()>& run) { this->guard().run(run); }, this);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
     DBNavigator2->setGeometry(301, 380, 305, 25);
     auto* Category = titleBox(this, "Category", "Category", {32, 170, 121, 17});
@@ -151,15 +160,15 @@ ViewScreen::ViewScreen(RecordStore& store, FieldBinder& binder, const QString& e
                        DBGrid1->verticalHeader()->viewport()})
         w->installEventFilter(this);
 
-    // The grid and the store share one current record.
+    // The grid and the cursor share one current record.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid() && current.row() != m_store.currentRow())
-                    this->guard().run([&] { m_store.setCurrentRow(current.row()); });
+                if (current.isValid() && current.row() != m_cursor.currentRow())
+                    this->guard().run([&] { m_cursor.setCurrentRow(current.row()); });
             });
-    connect(&m_store, &RecordStore::currentChanged, this, &ViewScreen::followStore);
-    connect(m_records, &QAbstractItemModel::modelReset, this, &ViewScreen::followStore);
-    followStore(); // the store may have been opened on a file before the screen was made
+    connect(&m_cursor, &RecordCursor::currentChanged, this, &ViewScreen::followCursor);
+    connect(m_records, &QAbstractItemModel::modelReset, this, &ViewScreen::followCursor);
+    followCursor(); // the catalogue may have been opened on a file before the screen was made
 }
 
 void ViewScreen::setUpGrid()
@@ -209,14 +218,14 @@ void ViewScreen::setUpFind()
         m_findBox->setFocus(Qt::ShortcutFocusReason);
         m_findBox->selectAll();
     });
-    connect(&m_store, &RecordStore::findFinished, this, &ViewScreen::showFindState);
+    connect(&m_view, &RecordView::findFinished, this, &ViewScreen::showFindState);
 }
 
 void ViewScreen::setUpMenu()
 {
     m_menu = new RecordMenu(
-        m_store, guard(), m_exeDir, *m_marks, *m_wait, [this](Messages::Id id) { return text(id); },
-        DBGrid1);
+        m_cursor, m_catalogue, guard(), m_exeDir, *m_marks, *m_wait,
+        [this](Messages::Id id) { return text(id); }, DBGrid1);
     on(m_menu, &RecordMenu::openFileRequested, [this] { Button13Click(); });
     connect(m_menu, &RecordMenu::editRequested, this, &ViewScreen::editRequested);
     connect(m_menu, &RecordMenu::exportRequested, this, &ViewScreen::exportRequested);
@@ -224,7 +233,7 @@ void ViewScreen::setUpMenu()
     // a file found again may be one that was marked missing
     connect(m_menu, &RecordMenu::filesChanged, this, &ViewScreen::recheckFiles);
     auto* missing = new MissingFileSearch(
-        m_store, guard(), m_exeDir, [this](Messages::Id id) { return text(id); }, DBGrid1);
+        m_catalogue, guard(), m_exeDir, [this](Messages::Id id) { return text(id); }, DBGrid1);
     connect(m_menu, &RecordMenu::findMissingRequested, missing, &MissingFileSearch::run);
     connect(missing, &MissingFileSearch::filesChanged, this, &ViewScreen::recheckFiles);
     // From the keyboard: the menu key, or Shift+F10, opens it on the current record.
@@ -242,42 +251,42 @@ void ViewScreen::setUpMenu()
 
 void ViewScreen::find()
 {
-    // A find ends a letter search: the store switches its filter off.
-    m_store.setFindText(m_findBox->text());
+    // A find ends a letter search: the view switches its filter off.
+    m_view.setFindText(m_findBox->text());
     showFindState();
 }
 
 void ViewScreen::enter()
 {
     recheckFiles();
-    m_store.first();
+    m_cursor.first();
     resume();
 }
 
 void ViewScreen::resume()
 {
     showFindState();
-    m_store.reloadIfChanged(); // what other programs did meanwhile is shown
+    m_catalogue.reloadIfChanged(); // what other programs did meanwhile is shown
 }
 
 void ViewScreen::leave()
 {
     endFind();
-    m_store.setFiltered(false);
+    m_view.setFiltered(false);
 }
 
 void ViewScreen::endFind()
 {
     m_findBox->clear();
-    if (m_store.finding() || !m_store.findText().isEmpty())
-        m_store.setFindText(QString());
+    if (m_view.finding() || !m_view.findText().isEmpty())
+        m_view.setFindText(QString());
     showFindState();
 }
 
 void ViewScreen::showFindState()
 {
     // No message box: the box itself says when nothing contains what was typed.
-    const bool nothing = m_store.finding() && !m_store.findRunning() && m_store.count() == 0;
+    const bool nothing = m_view.finding() && !m_view.findRunning() && m_view.count() == 0;
     QPalette palette = m_findBox->palette();
     palette.setColor(QPalette::Text,
                      nothing ? QColor(Qt::red) : this->palette().color(QPalette::Text));
@@ -291,9 +300,9 @@ void ViewScreen::recheckFiles()
     m_marks->recheck();
 }
 
-void ViewScreen::followStore()
+void ViewScreen::followCursor()
 {
-    const int row = m_store.isPending() ? -1 : m_store.currentRow();
+    const int row = m_cursor.isPending() ? -1 : m_cursor.currentRow();
     const QModelIndex at =
         DBGrid1->model()->index(row, std::max(DBGrid1->currentIndex().column(), 0));
     if (row < 0) {
@@ -317,7 +326,7 @@ bool ViewScreen::eventFilter(QObject* watched, QEvent* event)
         const int row = DBGrid1->rowAt(menuEvent->pos().y());
         guard().run([&] {
             if (row >= 0)
-                m_store.setCurrentRow(row);
+                m_cursor.setCurrentRow(row);
             m_menu->popup(menuEvent->globalPos());
         });
         return true;
@@ -345,11 +354,11 @@ void ViewScreen::search(QComboBox* box, const char* field)
 {
     const QString typed = box->currentText();
     endFind();
-    m_store.setFiltered(true);
-    m_store.setFilter(startsWith(field, typed));
-    if (m_store.count() == 0) {
+    m_view.setFiltered(true);
+    m_view.setFilter(startsWith(field, typed));
+    if (m_view.count() == 0) {
         desktop().errorMessage(typed + text(Messages::Id::NotFound));
-        m_store.setFiltered(false);
+        m_view.setFiltered(false);
     }
     if (box->currentIndex() >= 0) {
         box->setCurrentIndex(-1);
@@ -370,7 +379,7 @@ void ViewScreen::Label10Click()
 void ViewScreen::Button1Click()
 {
     endFind();
-    m_store.setFiltered(false);
+    m_view.setFiltered(false);
 }
 
 void ViewScreen::Button13Click()
@@ -381,7 +390,7 @@ void ViewScreen::Button13Click()
     }
     // Whether the file is there is asked away from this thread (a lookup on a lost network share
     // may not return), and the file opened when the answer comes.
-    const QByteArray path = m_marks->currentFile();
+    const QByteArray path = m_marks->absolutePath(m_cursor.currentUtf8(Field::File));
     m_wait->ask(path, [self = QPointer(this), path](const DriveWait::Alive&) {
         const bool there = LocalPath::exists(path);
         return [self, path, there] {

@@ -12,7 +12,9 @@ class QPushButton;
 class QTableView;
 class RecordMenu;
 class RecordModel;
-class RecordStore;
+class Catalogue;
+class RecordCursor;
+class RecordView;
 
 // The view screen (GroupBox1): every record in a grid, the current one in full, a navigator,
 // the search by first letter and the opening of the current record's file.
@@ -22,8 +24,8 @@ class ViewScreen final : public Screen {
 
 public:
     // A relative path in a record is taken from `exeDir`, the catalogue's folder.
-    ViewScreen(RecordStore& store, FieldBinder& binder, const QString& exeDir, const Guard& guard,
-               QWidget* parent);
+    ViewScreen(RecordView& view, RecordCursor& cursor, Catalogue& catalogue, FieldBinder& binder,
+               const QString& exeDir, const Guard& guard, QWidget* parent);
 
     // Shown from the main panel: the files are looked for again, the first record in view is
     // current, and what other programs changed in the catalogue meanwhile is read.
@@ -51,7 +53,7 @@ private:
     void recheckFiles();
     void setUpGrid();
     void connectSearch(QComboBox* box, void (ViewScreen::*handler)(), bool autoComplete);
-    void followStore();
+    void followCursor();
     void search(QComboBox* box, const char* field);
     void setUpFind();
     void setUpMenu();
@@ -63,7 +65,9 @@ private:
     void Button13Click();
     void openLookedAt(const QByteArray& path, bool there);
 
-    RecordStore& m_store;
+    RecordView& m_view;
+    RecordCursor& m_cursor;
+    Catalogue& m_catalogue;
     RecordModel* m_records;
     DriveQueue* m_drives; // the file system's answers about the records' files come through it
     FileMarks* m_marks;

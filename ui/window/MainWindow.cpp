@@ -1,8 +1,10 @@
 #include "ui/window/MainWindow.h"
 
 #include "data/AppError.h"
+#include "data/find/RecordView.h"
 #include "data/lists/NameListModel.h"
-#include "data/records/RecordStore.h"
+#include "data/records/Catalogue.h"
+#include "data/records/RecordCursor.h"
 #include "data/store/Language.h"
 #include "data/store/LanguageStore.h"
 #include "i18n/Messages.h"
@@ -39,10 +41,10 @@ QPoint placeIn(QRect frame, const QRect& available)
 
 } // namespace
 
-TForm1::TForm1(RecordStore& records, LanguageStore& language, Guard& guard, const QString& exeDir,
-               QWidget* parent)
-    : QMainWindow(parent), ClientDataSet1(records), ClientDataSet2(language), m_exeDir(exeDir),
-      m_guard(guard), m_desktop(guard.desktop())
+TForm1::TForm1(Catalogue& catalogue, RecordView& view, RecordCursor& cursor,
+               LanguageStore& language, Guard& guard, const QString& exeDir, QWidget* parent)
+    : QMainWindow(parent), m_catalogue(catalogue), m_view(view), m_cursor(cursor),
+      ClientDataSet2(language), m_exeDir(exeDir), m_guard(guard), m_desktop(guard.desktop())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Fascicolario"));
@@ -51,7 +53,7 @@ TForm1::TForm1(RecordStore& records, LanguageStore& language, Guard& guard, cons
     font.setPixelSize(11);
     setFont(font);
 
-    DataSource1 = new FieldBinder(ClientDataSet1, this);
+    DataSource1 = new FieldBinder(m_cursor, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -68,13 +70,14 @@ TForm1::TForm1(RecordStore& records, LanguageStore& language, Guard& guard, cons
     auto* addressees = new NameListModel(QStringLiteral("dst"), this);
     FrmInsCat = new NameListScreen(NameListScreen::Kind::Categories, *categories, m_guard, client);
     FrmIndDest = new NameListScreen(NameListScreen::Kind::Addressees, *addressees, m_guard, client);
-    FrmIns = new InsertScreen(ClientDataSet1, *DataSource1, m_guard, client);
-    GroupBox1 = new ViewScreen(ClientDataSet1, *DataSource1, m_exeDir, m_guard, client);
+    FrmIns = new InsertScreen(m_cursor, *DataSource1, m_guard, client);
+    GroupBox1 =
+        new ViewScreen(m_view, m_cursor, m_catalogue, *DataSource1, m_exeDir, m_guard, client);
     FrmInsCat->offerIn(FrmIns->selector(Field::Categoria), *DataSource1);
     FrmIndDest->offerIn(FrmIns->selector(Field::Destinatario), *DataSource1);
     connectScreens();
-    new ReloadOffer(ClientDataSet1, m_guard, this);
-    auto* exchange = new CsvExchange(ClientDataSet1, m_guard, *categories, *addressees, this);
+    new ReloadOffer(m_catalogue, m_guard, this);
+    auto* exchange = new CsvExchange(m_catalogue, m_view, m_guard, *categories, *addressees, this);
     connect(GroupBox1, &ViewScreen::exportRequested, exchange, &CsvExchange::exportRecords);
     connect(GroupBox1, &ViewScreen::importRequested, exchange, &CsvExchange::importRecords);
     resize(978, 586 + menuBar()->sizeHint().height());
@@ -169,7 +172,7 @@ void TForm1::connectScreens()
 void TForm1::FormCreate()
 {
     const QDir dir(m_exeDir);
-    ClientDataSet1.setFileName(dir.filePath(QStringLiteral("Fascicolario.db")));
+    m_catalogue.setFileName(dir.filePath(QStringLiteral("Fascicolario.db")));
     ClientDataSet2.setFileName(dir.filePath(QStringLiteral("lng.cds")));
     Italiano1->setEnabled(english());
     Inglese1->setEnabled(!english());

@@ -12,7 +12,9 @@ class MainPanel;
 class NameListScreen;
 class QAction;
 class QCheckBox;
-class RecordStore;
+class Catalogue;
+class RecordCursor;
+class RecordView;
 class Screen;
 class ViewScreen;
 
@@ -25,8 +27,8 @@ class TForm1 final : public QMainWindow {
     Q_DISABLE_COPY_MOVE(TForm1)
 
 public:
-    TForm1(RecordStore& records, LanguageStore& language, Guard& guard, const QString& exeDir,
-           QWidget* parent = nullptr);
+    TForm1(Catalogue& catalogue, RecordView& view, RecordCursor& cursor, LanguageStore& language,
+           Guard& guard, const QString& exeDir, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The creation steps, before the window is first shown: the mirror takes up the language
@@ -71,7 +73,9 @@ private:
     void backToView();
     bool finishPendingRecord();
 
-    RecordStore& ClientDataSet1;
+    Catalogue& m_catalogue;
+    RecordView& m_view; // ClientDataSet1, with its field objects
+    RecordCursor& m_cursor;
     LanguageStore& ClientDataSet2;
     QString m_exeDir;
     Guard& m_guard;

@@ -1,14 +1,14 @@
 #include "ui/window/ReloadOffer.h"
 
-#include "data/records/RecordStore.h"
+#include "data/records/Catalogue.h"
 #include "i18n/Messages.h"
 #include "platform/desktop/Desktop.h"
 #include "ui/screen/Guard.h"
 
 #include <QDir>
 
-ReloadOffer::ReloadOffer(RecordStore& store, Guard& guard, QObject* parent)
-    : QObject(parent), m_store(store), m_guard(guard)
+ReloadOffer::ReloadOffer(Catalogue& catalogue, Guard& guard, QObject* parent)
+    : QObject(parent), m_catalogue(catalogue), m_guard(guard)
 {
     m_guard.setChangedElsewhereAnswer([this] { offer(); });
 }
@@ -21,7 +21,7 @@ ReloadOffer::~ReloadOffer()
 void ReloadOffer::offer()
 {
     const QString question = Messages::text(Messages::Id::ChangedElsewhere, m_guard.english())
-                                 .arg(QDir::toNativeSeparators(m_store.fileName()));
+                                 .arg(QDir::toNativeSeparators(m_catalogue.fileName()));
     if (m_guard.desktop().confirm(question))
-        m_store.reload();
+        m_catalogue.reload();
 }

@@ -2,8 +2,8 @@
 
 #include <QObject>
 
+class Catalogue;
 class Guard;
-class RecordStore;
 
 // While it lives, a change refused in a handler run by `guard` because another program changed
 // the catalogue since it was read is answered with a question, in the language the window
@@ -14,12 +14,12 @@ class ReloadOffer final : public QObject {
     Q_DISABLE_COPY_MOVE(ReloadOffer)
 
 public:
-    ReloadOffer(RecordStore& store, Guard& guard, QObject* parent);
+    ReloadOffer(Catalogue& catalogue, Guard& guard, QObject* parent);
     ~ReloadOffer() override;
 
 private:
     void offer();
 
-    RecordStore& m_store;
+    Catalogue& m_catalogue;
     Guard& m_guard;
 };

@@ -1,6 +1,7 @@
 #include "ui/window/Startup.h"
 
 #include "data/AppError.h"
+#include "data/records/RecordStore.h"
 #include "ui/info/InfoWindows.h"
 #include "ui/screen/Guard.h"
 #include "ui/window/MainWindow.h"
@@ -21,7 +22,8 @@ int runFascicolario(Desktop& desktop, const QString& exeDir)
     }
     int status = 0;
     {
-        TForm1 form(session.records(), session.language(), session.guard(), exeDir);
+        TForm1 form(session.records().catalogue(), session.records().view(),
+                    session.records().cursor(), session.language(), session.guard(), exeDir);
         form.start();
         InfoWindows info = createInfoWindows(desktop);
         form.setInfoWindows(&info);

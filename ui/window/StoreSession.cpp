@@ -112,9 +112,9 @@ StoreSession::StoreSession(const QString& exeDir, Desktop& desktop)
 {
     QObject::connect(m_language.get(), &LanguageStore::changed, m_current.get(),
                      &Language::setEnglish);
-    m_records->setObjectName(QStringLiteral("ClientDataSet1"));
+    m_records->view().setObjectName(QStringLiteral("ClientDataSet1"));
     for (int i = 0; i < FieldCount; ++i)
-        new StoreField(*m_records, Field(i));
+        new StoreField(m_records->view(), Field(i));
     m_language->setObjectName(QStringLiteral("ClientDataSet2"));
 }
 
@@ -157,7 +157,8 @@ void StoreSession::viewOnly(const QDir& dir)
             .arg(QDir::toNativeSeparators(dir.absolutePath()), lockFile, reason);
     m_desktop.message(said.in(rememberedEnglish(dir)));
     // a refused change says why in the language of the moment
-    m_records->setReadOnly(Messages::both(Messages::Id::ViewingOnly).arg(lockFile, reason));
+    m_records->catalogue().setReadOnly(
+        Messages::both(Messages::Id::ViewingOnly).arg(lockFile, reason));
 }
 
 bool StoreSession::english() const

@@ -11,10 +11,11 @@ class Language;
 class LanguageStore;
 class RecordStore;
 
-// One run's hold on the catalogue's folder: its lock, the catalogue (ClientDataSet1, with its
-// field objects), the language store (ClientDataSet2) and the language spoken, which follows the
-// store's flag. Opened before the main window is
-// built and closed once it is gone, so that no window reads or writes a store file itself.
+// One run's hold on the catalogue's folder: its lock, the catalogue with its records in view and
+// its cursor (the view is ClientDataSet1, with its field objects), the language store
+// (ClientDataSet2) and the language spoken, which follows the store's flag. Opened before the main
+// window is built and closed once it is gone, so that no window reads or writes a store file
+// itself.
 class StoreSession final {
     Q_DISABLE_COPY_MOVE(StoreSession)
 
