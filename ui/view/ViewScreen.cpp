@@ -11,6 +11,7 @@
 #include "ui/screen/FieldBinder.h"
 #include "ui/view/DriveWait.h"
 #include "ui/view/FileMarks.h"
+#include "ui/view/FindBox.h"
 #include "ui/view/MissingFileSearch.h"
 #include "ui/view/RecordMenu.h"
 #include "ui/view/RecordNavigator.h"
@@ -143,7 +144,7 @@ ViewScreen::ViewScreen(RecordView& view, RecordCursor& cursor, Catalogue& catalo
     QPushButton* Button10 = button(GroupBox3, "Button10", "&Main Menu", {167, 40, 100, 25});
     chainTabOrder({DBGrid1, DBEdit1, DBEdit2, DBEdit4, DBEdit6, DBMemo2, DBNavigator2, Category,
                    Edit3, Edit4, Edit5, Edit6, Button1, ComboBox1, ComboBox2, Button13, Button10});
-    setUpFind();
+    m_find = new FindBox(this, Button10, m_view, guard);
     setUpMenu();
 
     binder.bind(DBEdit1, Field::Categoria);
@@ -196,31 +197,6 @@ void ViewScreen::setUpGrid()
     DBGrid1->setPalette(palette);
 }
 
-// The find box lies in the free space between the search panel and the buttons; it comes last
-// in the tab order, after every control of the screen's own.
-void ViewScreen::setUpFind()
-{
-    label(this, "FindLabel", "Find", {480, 413});
-    m_findBox = makeChild<QLineEdit>(this, "FindBox", QRect(480, 430, 190, 21));
-    m_findBox->setClearButtonEnabled(true);
-    setTabOrder(findChild<QWidget*>(QStringLiteral("Button10")), m_findBox);
-    on(m_findBox, &QLineEdit::textEdited, [this] { find(); });
-    // Escape empties the box; Ctrl+F anywhere on the screen goes to it.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_findBox, nullptr, nullptr,
-                                 Qt::WidgetShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        m_findBox->clear();
-        guard().run([this] { find(); });
-    });
-    auto* focusFind =
-        new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(focusFind, &QShortcut::activated, this, [this] {
-        m_findBox->setFocus(Qt::ShortcutFocusReason);
-        m_findBox->selectAll();
-    });
-    connect(&m_view, &RecordView::findFinished, this, &ViewScreen::showFindState);
-}
-
 void ViewScreen::setUpMenu()
 {
     m_menu = new RecordMenu(
@@ -249,13 +225,6 @@ void ViewScreen::setUpMenu()
     }
 }
 
-void ViewScreen::find()
-{
-    // A find ends a letter search: the view switches its filter off.
-    m_view.setFindText(m_findBox->text());
-    showFindState();
-}
-
 void ViewScreen::enter()
 {
     recheckFiles();
@@ -277,22 +246,12 @@ void ViewScreen::leave()
 
 void ViewScreen::endFind()
 {
-    m_findBox->clear();
-    if (m_view.finding() || !m_view.findText().isEmpty())
-        m_view.setFindText(QString());
-    showFindState();
+    m_find->end();
 }
 
 void ViewScreen::showFindState()
 {
-    // No message box: the box itself says when nothing contains what was typed.
-    const bool nothing = m_view.finding() && !m_view.findRunning() && m_view.count() == 0;
-    QPalette palette = m_findBox->palette();
-    palette.setColor(QPalette::Text,
-                     nothing ? QColor(Qt::red) : this->palette().color(QPalette::Text));
-    m_findBox->setPalette(palette);
-    m_findBox->setToolTip(nothing ? text(Messages::Id::NothingContains).arg(m_findBox->text())
-                                  : text(Messages::Id::FindHint));
+    m_find->showState();
 }
 
 void ViewScreen::recheckFiles()

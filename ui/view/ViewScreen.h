@@ -6,6 +6,7 @@ class DriveQueue;
 class DriveWait;
 class FieldBinder;
 class FileMarks;
+class FindBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +18,7 @@ class RecordCursor;
 class RecordView;
 
 // The view screen (GroupBox1): every record in a grid, the current one in full, a navigator,
-// the search by first letter and the opening of the current record's file.
+// the search by first letter, the find box and the opening of the current record's file.
 class ViewScreen final : public Screen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ViewScreen)
@@ -55,9 +56,7 @@ private:
     void connectSearch(QComboBox* box, void (ViewScreen::*handler)(), bool autoComplete);
     void followCursor();
     void search(QComboBox* box, const char* field);
-    void setUpFind();
     void setUpMenu();
-    void find();
 
     void ComboBox1Change();
     void Label10Click();
@@ -79,5 +78,5 @@ private:
     QLineEdit* DBEdit6;
     QComboBox* ComboBox1;
     QComboBox* ComboBox2;
-    QLineEdit* m_findBox;
+    FindBox* m_find;
 };
