@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes screenshots of the real program under Xvfb: the main panel, the insert screen, the two
 # name list screens and the view screen, in Italian and in English, over a small sample catalogue
-# whose files lie in /tmp/laura (made here, but for one file that has moved away); then the grid's context menu
-# and a record being edited.
+# whose files lie in /tmp/laura (made here, but for one file that has moved away); then the grid's
+# context menu and a record being edited.
 #   bash tools/screenshots.sh [OUTDIR]     (default: docs/screenshots)
 # Needs: xvfb, xdotool, imagemagick (installed here when missing and running as root).
 set -euo pipefail
