@@ -14,15 +14,10 @@ void Screen::showInPlace()
 {
     show();
     setGeometry(m_shownBounds);
+    applyCaptions();
 }
 
 void Screen::applyCaptions()
 {
     Captions::apply(m_captions, m_guard.english(), {this, m_captionsAlsoOn});
-}
-
-void Screen::showEvent(QShowEvent* event)
-{
-    QGroupBox::showEvent(event);
-    applyCaptions();
 }

@@ -8,9 +8,9 @@
 
 // A screen of the main window: a group box at its design place, whose event handlers run
 // guarded by the window's guard and whose messages are in the language the window speaks when
-// they appear. It puts its own rows of the caption table on its controls whenever it is shown,
-// and when the window tells it the language changed. A screen that is left through a main-menu
-// button says so; the window decides what is shown next.
+// they appear. It puts its own rows of the caption table on its controls whenever the window
+// shows it and when the window tells it the language changed. A screen that is left through a
+// main-menu button says so; the window decides what is shown next.
 //
 // The window only switches: it shows a screen with showInPlace(), then calls enter(); it calls
 // leave() before it hides it. What a screen does to the records and its own controls when it is
@@ -24,7 +24,8 @@ public:
     // spoken now.
     void applyCaptions();
 
-    // Shown where a shown screen goes (its design place is only where it is built).
+    // Shown where a shown screen goes (its design place is only where it is built), with its
+    // captions in the language spoken now.
     void showInPlace();
     // The screen has just been shown in place of the main panel.
     virtual void enter() {}
@@ -40,7 +41,6 @@ protected:
     Screen(const char* name, QRect bounds, QRect shownBounds, const QString& title,
            CaptionTable::Group captions, const Guard& guard, QWidget* parent);
 
-    void showEvent(QShowEvent* event) override;
     // Where this screen's rows name objects that are not its own controls (the catalogue's
     // field objects, whose display labels title the grid's columns).
     void captionsAlsoOn(const QObject* place) { m_captionsAlsoOn = place; }
