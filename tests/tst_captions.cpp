@@ -256,6 +256,25 @@ private slots:
         QCOMPARE(s.get<QGroupBox>("FrmInsCat")->title(), QString("Aggiunte Categoria"));
         QCOMPARE(s.get<QPushButton>("Button13")->text(), QString("&Apri il file "));
     }
+
+    // Captions go on a screen when the window shows it, not whenever the system shows the window
+    // again: a title box the user typed in keeps it over a minimise and restore.
+    void aWindowShownAgainKeepsWhatWasTypedInTheTitles()
+    {
+        Session s;
+        s.start();
+        s.openViewScreen();
+        auto* title = s.get<QLineEdit>("Edit3");
+        title->setText("typed");
+        s.form->hide();
+        s.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.form.get()));
+        QCOMPARE(title->text(), QString("typed"));
+        s.click(
+            "Button10"); // the main panel, then the view screen again: its captions are put back
+        s.openViewScreen();
+        QCOMPARE(title->text(), QString("Destinatario "));
+    }
 };
 
 QTEST_MAIN(TestCaptions)
