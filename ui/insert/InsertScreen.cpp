@@ -33,8 +33,8 @@ QComboBox* chooseOnly(QWidget* parent, const char* name, QRect bounds)
 
 InsertScreen::InsertScreen(RecordCursor& cursor, FieldBinder& binder, const Guard& guard,
                            QWidget* parent)
-    : Screen("FrmIns", {8, -1, 554, 391}, {24, 77, 879, 480}, QString(),
-             CaptionTable::Group::InsertScreen, guard, parent),
+    : Screen("FrmIns", {8, -1, 554, 391}, PanelPlace, QString(), CaptionTable::Group::InsertScreen,
+             guard, parent),
       m_cursor(cursor), m_binder(binder)
 {
     DBComboBox1 = chooseOnly(this, "DBComboBox1", {100, 39, 374, 19});

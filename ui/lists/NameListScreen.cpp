@@ -77,7 +77,7 @@ void capitalize(NameEdit* edit)
 } // namespace
 
 NameListScreen::NameListScreen(Kind kind, NameListModel& list, const Guard& guard, QWidget* parent)
-    : Screen(layoutOf(kind).name, layoutOf(kind).bounds, {24, 77, 879, 480},
+    : Screen(layoutOf(kind).name, layoutOf(kind).bounds, PanelPlace,
              QString::fromUtf8(layoutOf(kind).title), layoutOf(kind).captions, guard, parent)
 {
     QWidget* previous = nullptr; // in the tab order

@@ -20,6 +20,9 @@ class Screen : public QGroupBox {
     Q_DISABLE_COPY_MOVE(Screen)
 
 public:
+    // Where the insert screen and the name list screens show, in the main panel's place.
+    static constexpr QRect PanelPlace{24, 77, 879, 480};
+
     // Puts the texts of this screen's rows of the caption table on its controls, in the language
     // spoken now.
     void applyCaptions();

@@ -43,8 +43,8 @@ QPoint placeIn(QRect frame, const QRect& available)
 
 TForm1::TForm1(Catalogue& catalogue, RecordView& view, RecordCursor& cursor,
                LanguageStore& language, Guard& guard, const QString& exeDir, QWidget* parent)
-    : QMainWindow(parent), m_catalogue(catalogue), m_view(view), m_cursor(cursor),
-      ClientDataSet2(language), m_exeDir(exeDir), m_guard(guard), m_desktop(guard.desktop())
+    : QMainWindow(parent), m_catalogue(catalogue), ClientDataSet2(language), m_exeDir(exeDir),
+      m_guard(guard)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Fascicolario"));
@@ -53,7 +53,7 @@ TForm1::TForm1(Catalogue& catalogue, RecordView& view, RecordCursor& cursor,
     font.setPixelSize(11);
     setFont(font);
 
-    DataSource1 = new FieldBinder(m_cursor, this);
+    DataSource1 = new FieldBinder(cursor, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -70,14 +70,13 @@ TForm1::TForm1(Catalogue& catalogue, RecordView& view, RecordCursor& cursor,
     auto* addressees = new NameListModel(QStringLiteral("dst"), this);
     FrmInsCat = new NameListScreen(NameListScreen::Kind::Categories, *categories, m_guard, client);
     FrmIndDest = new NameListScreen(NameListScreen::Kind::Addressees, *addressees, m_guard, client);
-    FrmIns = new InsertScreen(m_cursor, *DataSource1, m_guard, client);
-    GroupBox1 =
-        new ViewScreen(m_view, m_cursor, m_catalogue, *DataSource1, m_exeDir, m_guard, client);
+    FrmIns = new InsertScreen(cursor, *DataSource1, m_guard, client);
+    GroupBox1 = new ViewScreen(view, cursor, m_catalogue, *DataSource1, m_exeDir, m_guard, client);
     FrmInsCat->offerIn(FrmIns->selector(Field::Categoria), *DataSource1);
     FrmIndDest->offerIn(FrmIns->selector(Field::Destinatario), *DataSource1);
     connectScreens();
     new ReloadOffer(m_catalogue, m_guard, this);
-    auto* exchange = new CsvExchange(m_catalogue, m_view, m_guard, *categories, *addressees, this);
+    auto* exchange = new CsvExchange(m_catalogue, view, m_guard, *categories, *addressees, this);
     connect(GroupBox1, &ViewScreen::exportRequested, exchange, &CsvExchange::exportRecords);
     connect(GroupBox1, &ViewScreen::importRequested, exchange, &CsvExchange::importRecords);
     resize(978, 586 + menuBar()->sizeHint().height());
@@ -316,8 +315,8 @@ void TForm1::switchLanguage(bool english)
         ClientDataSet2.setEnglish(english);
     } catch (const AppError& e) {
         if (!std::exchange(m_toldLanguageNotRemembered, true))
-            m_desktop.message(Messages::text(Messages::Id::LanguageNotRemembered, english)
-                                  .arg(errorBoxText(e.text(english))));
+            m_guard.desktop().message(Messages::text(Messages::Id::LanguageNotRemembered, english)
+                                          .arg(errorBoxText(e.text(english))));
     }
 }
 

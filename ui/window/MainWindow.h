@@ -2,7 +2,6 @@
 
 #include <QMainWindow>
 
-class Desktop;
 class FieldBinder;
 class Guard;
 struct InfoWindows;
@@ -74,12 +73,9 @@ private:
     bool finishPendingRecord();
 
     Catalogue& m_catalogue;
-    RecordView& m_view; // ClientDataSet1, with its field objects
-    RecordCursor& m_cursor;
     LanguageStore& ClientDataSet2;
     QString m_exeDir;
     Guard& m_guard;
-    Desktop& m_desktop;
     InfoWindows* m_info = nullptr;
     bool m_shown = false;
     bool m_toldLanguageNotRemembered = false;
