@@ -16,6 +16,7 @@
 #   ui/view/           ui/view/, ui/screen/, ui/common/, data/, i18n/, platform/
 #   ui/lists/          ui/lists/, ui/screen/, ui/common/, data/, i18n/, platform/
 #   ui/exchange/       ui/exchange/, ui/screen/, ui/common/, data/, i18n/, platform/
+#   ui/preview/        ui/preview/, ui/screen/, ui/common/, data/, i18n/, platform/
 #   ui/window/         ui/, data/, i18n/, platform/
 #   bench/             bench/, data/, ui/, platform/
 #   tests/             every folder
@@ -31,7 +32,7 @@ grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' $sources /dev/null
 BEGIN {
     # the rows, longest folder first where one lies in another
     split("platform/system platform/desktop ui/common ui/info ui/screen ui/insert ui/view " \
-          "ui/lists ui/exchange ui/window app data i18n bench tests", rows, " ")
+          "ui/lists ui/exchange ui/preview ui/window app data i18n bench tests", rows, " ")
     may["app"] = ".*"
     may["tests"] = ".*"
     may["data"] = "^(data|i18n|platform/system)/"
@@ -45,6 +46,7 @@ BEGIN {
     may["ui/view"] = "^(ui/view|ui/screen|ui/common|data|i18n|platform)/"
     may["ui/lists"] = "^(ui/lists|ui/screen|ui/common|data|i18n|platform)/"
     may["ui/exchange"] = "^(ui/exchange|ui/screen|ui/common|data|i18n|platform)/"
+    may["ui/preview"] = "^(ui/preview|ui/screen|ui/common|data|i18n|platform)/"
     may["ui/window"] = "^(ui|data|i18n|platform)/"
     may["bench"] = "^(bench|data|ui|platform)/"
     project = "^(app|data|i18n|platform|ui|tests|bench|tools)/"
