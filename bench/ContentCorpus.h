@@ -5,7 +5,9 @@
 // false when the file could not be written. The PDFs are drawn with Qt, so a QGuiApplication
 // must exist.
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <utility>
 
 namespace ContentCorpus {
 
@@ -26,6 +28,10 @@ bool writePptx(const QString& path, const QStringList& paragraphs);
 bool writeOdt(const QString& path, const QStringList& paragraphs);
 bool writeOds(const QString& path, const QStringList& paragraphs);
 bool writeOdp(const QString& path, const QStringList& paragraphs);
+
+// A zip package holding these entries in this order, for documents made by hand (a damaged part,
+// a zip bomb); an entry named "mimetype" is stored uncompressed, as ODF wants.
+bool writePackage(const QString& path, const QList<std::pair<QString, QByteArray>>& entries);
 
 enum class Encoding { Utf8, Utf8Bom, Utf16LeBom, Utf16BeBom, Latin1 };
 bool writeText(const QString& path, const QString& text, Encoding encoding);

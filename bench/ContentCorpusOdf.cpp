@@ -75,6 +75,14 @@ bool writeOdf(const QString& path, const QString& kind, const QString& body)
 
 } // namespace
 
+bool writePackage(const QString& path, const QList<std::pair<QString, QByteArray>>& entries)
+{
+    ZipWriter zip(path);
+    for (const auto& [name, bytes] : entries)
+        zip.add(name, bytes, name == u"mimetype");
+    return zip.close();
+}
+
 bool writeOdt(const QString& path, const QStringList& paragraphs)
 {
     // the first paragraph as a heading

@@ -21,9 +21,14 @@ ZipWriter::~ZipWriter()
 
 void ZipWriter::add(const QString& name, const QString& xml, bool stored)
 {
+    add(name, xml.toUtf8(), stored);
+}
+
+void ZipWriter::add(const QString& name, const QByteArray& bytes, bool stored)
+{
     if (!m_ok)
         return;
-    const QByteArray& data = m_kept.emplace_back(xml.toUtf8());
+    const QByteArray& data = m_kept.emplace_back(bytes);
     zip_source_t* source = zip_source_buffer(m_zip, data.constData(), data.size(), 0);
     const zip_int64_t index =
         source ? zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;

@@ -19,6 +19,7 @@ public:
 
     // `stored`: not compressed (the ODF "mimetype" entry, which comes first)
     void add(const QString& name, const QString& xml, bool stored = false);
+    void add(const QString& name, const QByteArray& bytes, bool stored = false);
     // Writes the file; false when it or any entry failed.
     bool close();
 
