@@ -158,7 +158,7 @@ void RecordView::setFindText(const QString& text)
     }
     if (m_findJob && m_findJob->query == query)
         return; // the same words are being searched for
-    if (m_finding && query == m_findShown) {
+    if (m_finding && query == m_findShown && !m_shownIsOld) {
         cancelFind();
         emit findFinished();
         return;
@@ -194,8 +194,8 @@ void RecordView::startFind(FindQuery query)
     const bool withText = m_contentSearch && query.words().size() <= ContentHits::MaxWords;
     // typing on: only the records found already can still be found (by the files' text too, as
     // long as each word only grows at its end)
-    const bool narrowing =
-        m_finding && query.narrows(m_findShown) && (!withText || query.extends(m_findShown));
+    const bool narrowing = m_finding && !m_shownIsOld && query.narrows(m_findShown) &&
+                           (!withText || query.extends(m_findShown));
     job->query = std::move(query);
     // the buffers of the last search shown: fresh memory costs a page fault every few rows
     job->rows = std::move(m_findSpare.rows);
@@ -261,6 +261,16 @@ void RecordView::startParts(const std::shared_ptr<FindJob>& job)
         });
 }
 
+void RecordView::findAgain()
+{
+    FindQuery query(m_findText);
+    if (!m_finding || query.isEmpty())
+        return;
+    finishEdits();
+    m_shownIsOld = true; // until this search is shown: neither typed on nor typed back to
+    startFind(std::move(query));
+}
+
 void RecordView::cancelFind()
 {
     if (m_findJob)
@@ -313,6 +323,7 @@ void RecordView::showFound(FindJob& job)
     emit aboutToReset();
     m_finding = true;
     m_findShown = std::move(job.query);
+    m_shownIsOld = false;
     m_visible = std::move(found);
     m_byContent = std::move(byContent);
     emit wasReset();

@@ -80,6 +80,9 @@ public:
     // records' fields. A record is found when each word is in one of its fields or in its file's
     // text; the words of the text are matched by their beginning.
     void setContentSearch(ContentSearch search) { m_contentSearch = std::move(search); }
+    // Searches again for the text in the find box, among every record (the files' text has
+    // changed).
+    void findAgain();
     // Of the records in view, how many were found only with the words of their file's text (they
     // follow the others).
     int foundByContent() const { return m_finding ? int(m_byContent.size()) : 0; }
@@ -192,6 +195,7 @@ private:
     QString m_findText;
     bool m_finding = false;
     FindQuery m_findShown;                          // the query whose result is in view
+    bool m_shownIsOld = false;                      // ... found before the files' text changed
     std::shared_ptr<const ContentHits> m_hitsShown; // what the files' text held of its words
     ContentSearch m_contentSearch;
     std::shared_ptr<FindJob> m_findJob;   // the search for the newest text, while it runs

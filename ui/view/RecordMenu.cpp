@@ -63,7 +63,8 @@ void RecordMenu::popup(QPoint globalPos)
         a->setEnabled(enabled);
         const bool aboutRecord = handler != &RecordMenu::exportRequested &&
                                  handler != &RecordMenu::importRequested &&
-                                 handler != &RecordMenu::findMissingRequested;
+                                 handler != &RecordMenu::findMissingRequested &&
+                                 handler != &RecordMenu::readTextsRequested;
         connectGuarded(a, &QAction::triggered, this, m_guard, [this, handler, aboutRecord] {
             if (!aboutRecord || backToRecord())
                 (this->*handler)();
@@ -92,6 +93,7 @@ void RecordMenu::popup(QPoint globalPos)
                         replace->setEnabled(state == FileProbe::State::Missing);
                 });
     item("FindMissingAction", M::MenuFindMissing, &RecordMenu::findMissingRequested, true);
+    item("ReadTextsAction", M::MenuReadTexts, &RecordMenu::readTextsRequested, true);
     item("EditAction", M::MenuEdit, &RecordMenu::editRequested, record);
     menu->addSeparator();
     item("ExportAction", M::MenuExport, &RecordMenu::exportRequested, true);

@@ -43,6 +43,8 @@ signals:
     void importRequested();
     // Find missing files…: about every record, not the one clicked.
     void findMissingRequested();
+    // Read the files' text: about every record too.
+    void readTextsRequested();
     // Records now name other files.
     void filesChanged();
 

@@ -15,6 +15,7 @@
 #include "ui/view/MissingFileSearch.h"
 #include "ui/view/RecordMenu.h"
 #include "ui/view/RecordNavigator.h"
+#include "ui/view/TextReading.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -212,6 +213,10 @@ void ViewScreen::setUpMenu()
         m_catalogue, guard(), m_exeDir, [this](Messages::Id id) { return text(id); }, DBGrid1);
     connect(m_menu, &RecordMenu::findMissingRequested, missing, &MissingFileSearch::run);
     connect(missing, &MissingFileSearch::filesChanged, this, &ViewScreen::recheckFiles);
+    auto* reading = new TextReading(
+        m_catalogue, guard(), m_exeDir, [this](Messages::Id id) { return text(id); }, DBGrid1);
+    connect(m_menu, &RecordMenu::readTextsRequested, reading, &TextReading::run);
+    connect(reading, &TextReading::textsChanged, this, [this] { m_view.findAgain(); });
     // From the keyboard: the menu key, or Shift+F10, opens it on the current record.
     for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {

@@ -1,6 +1,7 @@
 #include "ui/window/StoreSession.h"
 
 #include "data/AppError.h"
+#include "data/content/ContentIndex.h"
 #include "data/records/RecordStore.h"
 #include "data/store/Language.h"
 #include "data/store/LanguageStore.h"
@@ -113,6 +114,10 @@ StoreSession::StoreSession(const QString& exeDir, Desktop& desktop)
     QObject::connect(m_language.get(), &LanguageStore::changed, m_current.get(),
                      &Language::setEnglish);
     m_records->view().setObjectName(QStringLiteral("ClientDataSet1"));
+    // the find looks in the files' text too, once it has been read into the index
+    m_records->view().setContentSearch(
+        [index = ContentIndex::fileFor(QDir(exeDir).filePath(QStringLiteral("Fascicolario.db")))](
+            const QStringList& words) { return ContentIndex::match(index, words); });
     for (int i = 0; i < FieldCount; ++i)
         new StoreField(m_records->view(), Field(i));
     m_language->setObjectName(QStringLiteral("ClientDataSet2"));
