@@ -395,6 +395,26 @@ private slots:
         QCOMPARE(probe.rowsSearched.load(), size_t(5 + 5 + 1));
     }
 
+    // When the files' text changes, the words in view are looked for again; typing meanwhile,
+    // even back to the same words, never brings back what was found in the old text.
+    void aFindAgainIsNeverAnsweredByTheOldText()
+    {
+        RecordStore store;
+        smallCatalogue(store);
+        auto texts = std::make_shared<QHash<QString, QString>>(smallTexts());
+        store.view().setContentSearch(
+            [texts](const QStringList& words) { return textsOf(*texts)(words); });
+        find(store, "mutuo");
+        QCOMPARE(subjects(store), (QStringList{"Perché no", "Relazione"}));
+        texts->insert("/img/tela.jpg", "mutuo");
+        texts->remove("/doc/a.pdf");
+        store.view().findAgain();
+        store.view().setFindText("mutu");
+        store.view().setFindText("mutuo");
+        store.view().waitForFind();
+        QCOMPARE(subjects(store), (QStringList{"Quadro cafe\u0301", "Relazione"}));
+    }
+
     // A record stored or deleted while a find by the files' text is in view goes where it
     // belongs: among those found by their fields, by their text, or out of view.
     void storeChangesKeepTheRecordsFoundByTheirText()
