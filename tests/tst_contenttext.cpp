@@ -311,7 +311,7 @@ void TestContentText::htmlLoadsNothingItRefersTo()
     const QString fifo = path("hung.css");
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QByteArray url = QUrl::fromLocalFile(fifo).toEncoded();
-    const QByteArray page = "<html><head><link rel=\"stylesheet\" href=\"" + url +
+    const QByteArray page = "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"" + url +
                             "\"></head><body><p>testo <img src=\"" + url +
                             "\"> visibile</p></body></html>";
     std::atomic<bool> done = false;
