@@ -93,6 +93,7 @@ private slots:
     void kindOf();
     void formats_data();
     void formats();
+    void strictOfficeXml();
     void imageOnlyPdfHasNoWords();
     void damaged_data();
     void damaged();
@@ -187,6 +188,18 @@ void TestContentText::formats()
         QVERIFY2(inOrder(words, wanted), qPrintable(words.join(u' ')));
     for (const QString& word : absent)
         QVERIFY2(!words.contains(word), qPrintable(word));
+}
+
+// Word's "Strict Open XML" has namespaces of its own.
+void TestContentText::strictOfficeXml()
+{
+    const QByteArray document =
+        "<w:document xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"><w:body>"
+        "<w:p><w:r><w:t>rigo</w:t></w:r><w:r><w:t>roso</w:t></w:r></w:p><w:p><w:r><w:t>due"
+        "</w:t></w:r></w:p></w:body></w:document>";
+    QVERIFY(Corpus::writePackage(path("strict.docx"),
+                                 {{QStringLiteral("word/document.xml"), document}}));
+    QCOMPARE(textOf(path("strict.docx")), QStringLiteral("rigoroso\ndue"));
 }
 
 void TestContentText::imageOnlyPdfHasNoWords()
@@ -311,7 +324,7 @@ void TestContentText::htmlLoadsNothingItRefersTo()
     const QString fifo = path("hung.css");
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QByteArray url = QUrl::fromLocalFile(fifo).toEncoded();
-    const QByteArray page = "<html><head><link rel=\"stylesheet\" href=\"" + url +
+    const QByteArray page = "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"" + url +
                             "\"></head><body><p>testo <img src=\"" + url +
                             "\"> visibile</p></body></html>";
     std::atomic<bool> done = false;

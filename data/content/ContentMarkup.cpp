@@ -61,17 +61,12 @@ struct Group {
 
 bool isHiddenDestination(QByteArrayView word)
 {
-    static const QList<QByteArrayView> hidden = {"fonttbl",      "colortbl",
-                                                 "stylesheet",   "info",
-                                                 "pict",         "object",
-                                                 "listtable",    "listoverridetable",
-                                                 "rsidtbl",      "generator",
-                                                 "themedata",    "datastore",
-                                                 "latentstyles", "colorschememapping",
-                                                 "xmlnstbl",     "revtbl",
-                                                 "filetbl",      "fldinst",
-                                                 "bkmkstart",    "bkmkend",
-                                                 "pgdsctbl"};
+    static const QList<QByteArray> hidden =
+        QByteArrayLiteral(
+            "fonttbl colortbl stylesheet info pict object listtable listoverridetable "
+            "rsidtbl generator themedata datastore latentstyles colorschememapping "
+            "xmlnstbl revtbl filetbl fldinst bkmkstart bkmkend pgdsctbl")
+            .split(' ');
     return hidden.contains(word);
 }
 

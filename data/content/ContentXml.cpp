@@ -1,14 +1,23 @@
 #include "data/content/ContentXml.h"
 
+#include <QStringList>
 #include <QXmlStreamReader>
 
 namespace ContentText::Formats {
 
 namespace {
 
-const QString Word = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
-const QString Sheet = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
-const QString Drawing = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main");
+// Office Open XML in its transitional form (what Word, Excel and PowerPoint write) and its strict
+// one (a choice in their Save As).
+const QStringList Word = {
+    QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"),
+    QStringLiteral("http://purl.oclc.org/ooxml/wordprocessingml/main")};
+const QStringList Sheet = {
+    QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main"),
+    QStringLiteral("http://purl.oclc.org/ooxml/spreadsheetml/main")};
+const QStringList Drawing = {
+    QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main"),
+    QStringLiteral("http://purl.oclc.org/ooxml/drawingml/main")};
 const QString OdfText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 const QString OdfTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
 const QString OdfOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
@@ -41,7 +50,7 @@ void append(QString& out, QStringView text)
 } // namespace
 
 struct XmlWordsRules {
-    static XmlWords make(const QString& ns, std::initializer_list<const char*> text,
+    static XmlWords make(const QStringList& namespaces, std::initializer_list<const char*> text,
                          std::initializer_list<const char*> lineAfter,
                          std::initializer_list<const char*> blank,
                          std::initializer_list<const char*> line,
@@ -49,8 +58,9 @@ struct XmlWordsRules {
     {
         XmlWords words;
         const auto fill = [&](XmlWords::Names& names, std::initializer_list<const char*> locals) {
-            for (const char* local : locals)
-                names.insert({ns, QString::fromLatin1(local)});
+            for (const QString& ns : namespaces)
+                for (const char* local : locals)
+                    names.insert({ns, QString::fromLatin1(local)});
         };
         fill(words.m_text, text);
         fill(words.m_lineAfter, lineAfter);
@@ -85,7 +95,7 @@ const XmlWords& XmlWords::drawing()
 const XmlWords& XmlWords::openDocument()
 {
     static const XmlWords words = [] {
-        XmlWords w = XmlWordsRules::make(OdfText, {"p", "h"}, {"p", "h"}, {"tab", "s"},
+        XmlWords w = XmlWordsRules::make({OdfText}, {"p", "h"}, {"p", "h"}, {"tab", "s"},
                                          {"line-break"}, {"tracked-changes"});
         w.m_lineAfter.insert({OdfTable, QStringLiteral("table-cell")});
         w.m_skip.insert({OdfOffice, QStringLiteral("annotation")});
