@@ -4,6 +4,7 @@
 // that does not answer.
 #include "data/content/ContentIndex.h"
 #include "data/content/ContentIndexer.h"
+#include "data/content/ContentRead.h"
 #include "tests/TestSupport.h"
 
 #include <QDateTime>
@@ -14,7 +15,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
+#include <atomic>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace TestSupport;
 using Summary = ContentIndexer::Summary;
@@ -26,6 +29,7 @@ struct Ending {
     bool finished = false;
     Summary summary;
     QString failure;
+    QPair<int, int> progress{-1, -1}; // the last one told: done, total
 };
 
 ContentIndexer::Entry entry(const QString& path)
@@ -50,6 +54,9 @@ Ending runOn(ContentIndexer& indexer, const QString& index, const QStringList& p
     QObject::connect(&indexer, &ContentIndexer::finished, &context, [&](const Summary& s) {
         ending.finished = true;
         ending.summary = s;
+    });
+    QObject::connect(&indexer, &ContentIndexer::progress, &context, [&](int done, int total) {
+        ending.progress = {done, total};
     });
     QObject::connect(&indexer, &ContentIndexer::failed, &context,
                      [&](const Messages::Bilingual& reason) { ending.failure = reason.english; });
@@ -209,6 +216,24 @@ private slots:
         QCOMPARE(dumpOf(m_index, "SELECT path FROM files ORDER BY path"), a + ";" + c);
     }
 
+    // A pipe or a folder under a document's name is not read (a pipe would wait for a writer),
+    // and the run goes on.
+    void strangeFilesAreNotRead()
+    {
+        const QString pipe = m_dir.filePath("docs/pipe.txt");
+        const QString folder = m_dir.filePath("docs/folder.txt");
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString a = doc("a.txt", "alpha");
+        ContentIndexer indexer;
+        indexer.setPatience(2000);
+        const Ending ending = runOn(indexer, m_index, {pipe, folder, a});
+        QVERIFY(ending.finished);
+        QCOMPARE(ending.summary.unreadable, 2);
+        QCOMPARE(ending.summary.read, 1);
+        QCOMPARE(found(m_index, "alpha", {a}), QStringList{"a.txt"});
+    }
+
     // Cancelled while a file is being looked at: the run ends without waiting for it, and the
     // index holds each file whole or not at all; the next run completes it.
     void cancelLeavesAConsistentIndex()
@@ -335,6 +360,34 @@ private slots:
         QVERIFY(ContentIndex::match(index, {"alpha"}).isEmpty());
     }
 
+    // The bytes read and not yet turned into text stay under the bound: a read waits for room,
+    // a file larger than the bound goes alone, and a cancel lets every waiting read go.
+    void bytesInFlightStayBounded()
+    {
+        ContentRead::Budget budget(100);
+        QVERIFY(budget.reserve(60));
+        std::atomic<int> step = 0;
+        std::thread second([&] {
+            if (budget.reserve(60))
+                step = 1;
+            if (!budget.reserve(500))
+                step = 2;
+        });
+        QTest::qWait(100);
+        QCOMPARE(step.load(), 0);
+        budget.release(60);
+        QVERIFY(QTest::qWaitFor([&] { return step == 1; }, 5000));
+        QTest::qWait(100);
+        QCOMPARE(step.load(), 1); // 500 waits while anything is held
+        budget.cancel();
+        QVERIFY(QTest::qWaitFor([&] { return step == 2; }, 5000));
+        second.join();
+        QVERIFY(!budget.reserve(1));
+
+        ContentRead::Budget empty(100);
+        QVERIFY(empty.reserve(500)); // alone, it goes
+    }
+
     // A drive that stops answering holds up only its own files: the others are read, and the run
     // ends without the rest of that drive's, leaving them for another run.
     void hungDriveHoldsOnlyItsOwnFiles()
@@ -355,6 +408,7 @@ private slots:
         QVERIFY2(took.elapsed() < 10000, qPrintable(QString::number(took.elapsed())));
         QCOMPARE(ending.summary.read, 2);
         QCOMPARE(ending.summary.notAnswering, 2);
+        QCOMPARE(ending.progress, qMakePair(4, 4));
         QCOMPARE(found(m_index, "alpha", paths), QStringList{"a.txt"});
         QCOMPARE(found(m_index, "beta", paths), QStringList{"b.txt"});
         QVERIFY(!drive.lookups().contains("/hang/y.txt"));
