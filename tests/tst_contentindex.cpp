@@ -279,6 +279,27 @@ private slots:
             QCOMPARE(found(m_index, QStringLiteral("word%1").arg(i), paths).size(), 1);
     }
 
+    // Cancelled before the index is even open: the run ends at once, and the writer it started,
+    // ending on its own, is no hindrance to the next run.
+    void cancelAtOnce()
+    {
+        const QString a = doc("a.txt", "alpha");
+        ContentIndexer indexer;
+        QSignalSpy finished(&indexer, &ContentIndexer::finished);
+        QSignalSpy failed(&indexer, &ContentIndexer::failed);
+        indexer.start(m_index, entries({a}));
+        indexer.cancel();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(finished.at(0).at(0).value<Summary>().cancelled);
+        QVERIFY(!indexer.isRunning());
+
+        const Ending next = runOn(indexer, m_index, {a});
+        QVERIFY2(next.finished, qPrintable(next.failure));
+        QCOMPARE(found(m_index, "alpha", {a}), QStringList{"a.txt"});
+        QCOMPARE(finished.size(), 2);
+        QCOMPARE(failed.size(), 0);
+    }
+
     // What is in the index's place and is not an index of ours is no reason to fail: the find
     // passes it over untouched, a run moves it aside and makes the index anew.
     void strangeFilesAreSetAside_data()
