@@ -108,7 +108,13 @@ enum class Id {
     FolderInItsPlace,  // a new file cannot take the place of a folder
     ListIsAFolder,     // why a name list cannot be read
     InvalidFilter,     // %1: the filter
-    Count              // not a message: how many there are
+    // the files' text: the find by it, and reading it
+    FoundByContent,     // counted: records found with their file's text
+    MenuReadTexts,      // the menu item that reads the files' text
+    ReadingTexts,       // the progress window's label
+    ReadTextsResult,    // %1 read, %2 unchanged, %3 missing, %4 unreadable, %5 not answering
+    ReadTextsCancelled, // the same, for a reading cancelled
+    Count               // not a message: how many there are
 };
 
 QString text(Id id, bool english);

@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
 #include <QReadWriteLock>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -87,6 +88,33 @@ private:
                             store.view().value(i, Field::Oggetto);
         find(store, findText);
         return rows;
+    }
+    // A stand-in for the index of the files' text: the text of each file by path; a word is in
+    // a text when one of the text's words begins with it (case and accents aside).
+    static ContentSearch textsOf(const QHash<QString, QString>& texts)
+    {
+        return [texts](const QStringList& words) {
+            ContentHits hits;
+            for (auto it = texts.begin(); it != texts.end(); ++it) {
+                const QStringList inText =
+                    plain(*it).split(QRegularExpression("\\W+"), Qt::SkipEmptyParts);
+                quint64 mask = 0;
+                for (int w = 0; w < words.size(); ++w)
+                    for (const QString& t : inText)
+                        if (t.startsWith(plain(words[w])))
+                            mask |= quint64(1) << w;
+                if (mask)
+                    hits.add(it.key().toUtf8(), mask);
+            }
+            return hits;
+        };
+    }
+    static QHash<QString, QString> smallTexts()
+    {
+        return {{"/doc/a.pdf", "Il mutuo della Banca è approvato"},
+                {"/img/tela.jpg", "Banca d'Italia, relazione annuale"},
+                {"/home/neri/relazione finale.odt", "mutuo: mortgage"},
+                {"/nowhere/else.pdf", "mutuo"}};
     }
     static QStringList rowsInView(const RecordStore& store)
     {
@@ -301,6 +329,94 @@ private slots:
             QCOMPARE(numbersInView(view), found);
             QCOMPARE(probe.parts.load(), size == RecordView::FindPartRows ? 1 : 2);
         }
+    }
+
+    // Each word in a field or in the file's text: those found by their fields first, then those
+    // found with their file's text, each in category order.
+    void findsInTheFilesTextToo_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::addColumn<int>("byText");
+        const QString perche = "Perché no";
+        const QString quadro = QString("Quadro cafe") + QChar(0x301);
+        const QString relazione = "Relazione";
+        QTest::newRow("only in the text") << "mutuo" << QStringList{perche, relazione} << 2;
+        QTest::newRow("a word's beginning") << "mut" << QStringList{perche, relazione} << 2;
+        QTest::newRow("fields first, then text")
+            << "relazione" << QStringList{relazione, quadro} << 1;
+        QTest::newRow("one word in a field, one in the text")
+            << "rossi banca" << QStringList{perche} << 1;
+        QTest::newRow("both words in the text") << "banca approvato" << QStringList{perche} << 1;
+        QTest::newRow("a word in neither") << "banca zzz" << QStringList{} << 0;
+        QTest::newRow("a word split between field and text") << "rossimutuo" << QStringList{} << 0;
+        QTest::newRow("inside a word of the text is not its beginning")
+            << "ortgage" << QStringList{} << 0;
+        QTest::newRow("a record's file not in the catalogue") << "else" << QStringList{} << 0;
+    }
+    void findsInTheFilesTextToo()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        QFETCH(int, byText);
+        RecordStore store;
+        smallCatalogue(store);
+        store.view().setContentSearch(textsOf(smallTexts()));
+        RecordModel model(store.view());
+        QAbstractItemModelTester tester(&model);
+        find(store, text);
+        QCOMPARE(subjects(store), found);
+        QCOMPARE(store.view().foundByContent(), byText);
+        QCOMPARE(model.rowCount(), found.size());
+
+        // without the files' text, only the fields count
+        RecordStore plainStore;
+        smallCatalogue(plainStore);
+        find(plainStore, text);
+        QCOMPARE(plainStore.view().foundByContent(), 0);
+        QCOMPARE(subjects(plainStore), found.mid(0, found.size() - byText));
+    }
+
+    // Typing on searches among the records in view only while each word grows at its end: a
+    // word typed inside another may begin a word of a text that the shorter one did not.
+    void typingOnFindsInTheTextAsAFreshFindDoes()
+    {
+        RecordStore store;
+        smallCatalogue(store);
+        store.view().setContentSearch(textsOf(smallTexts()));
+        RecordView::FindProbe probe;
+        store.view().setFindProbe(&probe);
+        find(store, "ortg");
+        QCOMPARE(subjects(store), QStringList{});
+        find(store, "mortg");
+        QCOMPARE(subjects(store), QStringList{"Relazione"});
+        find(store, "mortga"); // grown at the end: among the one in view
+        QCOMPARE(subjects(store), QStringList{"Relazione"});
+        QCOMPARE(probe.rowsSearched.load(), size_t(5 + 5 + 1));
+    }
+
+    // A record stored or deleted while a find by the files' text is in view goes where it
+    // belongs: among those found by their fields, by their text, or out of view.
+    void storeChangesKeepTheRecordsFoundByTheirText()
+    {
+        RecordStore store;
+        smallCatalogue(store);
+        store.view().setContentSearch(textsOf(smallTexts()));
+        find(store, "mutuo");
+        QCOMPARE(subjects(store), (QStringList{"Perché no", "Relazione"}));
+        add(store, record("Arte", "Verdi", "Mutuo casa"));               // by its fields: first
+        add(store, record("Arte", "Verdi", "Stessa", {}, "/doc/a.pdf")); // by its text
+        add(store, record("Arte", "Verdi", "Altro", {}, "/doc/b.pdf"));  // not found
+        QCOMPARE(subjects(store), (QStringList{"Mutuo casa", "Stessa", "Perché no", "Relazione"}));
+        QCOMPARE(store.view().foundByContent(), 3);
+        store.cursor().setCurrentRow(2);
+        QCOMPARE(store.cursor().currentValue(Field::Oggetto), QString("Perché no"));
+        store.cursor().deleteCurrent();
+        QCOMPARE(subjects(store), (QStringList{"Mutuo casa", "Stessa", "Relazione"}));
+        QCOMPARE(store.view().foundByContent(), 2);
+        find(store, "");
+        QCOMPARE(store.view().foundByContent(), 0);
+        QCOMPARE(store.view().count(), 7);
     }
 
     void findAndFilterSwitchEachOtherOff()

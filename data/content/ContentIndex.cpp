@@ -68,7 +68,7 @@ bool matchWords(sqlite3* db, const QStringList& words, QHash<qint64, quint64>& m
 void addPath(ContentHits& hits, sqlite3_stmt* statement, quint64 mask)
 {
     const char* path = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    hits.add(std::string_view(path, size_t(sqlite3_column_bytes(statement, 0))), mask);
+    hits.add(QByteArrayView(path, sqlite3_column_bytes(statement, 0)), mask);
 }
 
 // The paths of the rowids found: looked up one by one when they are few, else read in one pass.
@@ -106,26 +106,6 @@ bool addPaths(sqlite3* db, const QHash<qint64, quint64>& masks, ContentHits& hit
 }
 
 } // namespace
-
-size_t ContentHits::Hash::operator()(std::string_view s) const noexcept
-{
-    return qHash(QByteArrayView(s.data(), qsizetype(s.size())));
-}
-
-quint64 ContentHits::wordsIn(std::string_view pathUtf8) const
-{
-    const auto it = m_masks.find(pathUtf8);
-    return it == m_masks.end() ? 0 : it->second;
-}
-
-void ContentHits::add(std::string_view pathUtf8, quint64 words)
-{
-    const auto it = m_masks.find(pathUtf8);
-    if (it == m_masks.end())
-        m_masks.emplace(std::string(pathUtf8), words);
-    else
-        it->second |= words;
-}
 
 QString ContentIndex::fileFor(const QString& catalogueFile)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/find/ContentHits.h"
 #include "data/store/StoreFile.h"
 
 #include <QHash>
@@ -9,25 +10,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-
-// The records whose file's text holds the words looked for: the path of each (the record's File,
-// as UTF-8) and a bitmask of the words found in it, word i being bit i.
-class ContentHits final {
-public:
-    // 0 when the path holds none of the words. Looks up without making a copy of the path.
-    quint64 wordsIn(std::string_view pathUtf8) const;
-    bool isEmpty() const { return m_masks.empty(); }
-    qsizetype size() const { return qsizetype(m_masks.size()); }
-
-    void add(std::string_view pathUtf8, quint64 words);
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept;
-    };
-    std::unordered_map<std::string, quint64, Hash, std::equal_to<>> m_masks;
-};
 
 // The index of the catalogued files' text, `Fascicolario.idx` beside the catalogue: an SQLite file
 // of its own (the catalogue is never touched) holding, for each file read, its path as the
@@ -40,7 +22,7 @@ public:
     static constexpr int ApplicationId = 0x46696478;
     static constexpr int Version = 1;
     // The most words a match looks for: one bit each.
-    static constexpr int MaxWords = 64;
+    static constexpr int MaxWords = ContentHits::MaxWords;
 
     // What a file was like when it was read: its size in bytes and its modified time in
     // milliseconds since 1970.

@@ -20,6 +20,10 @@ enum class Kind {
 
 // Files larger than this are not read for their text.
 constexpr qint64 MaxBytes = qint64(256) << 20;
+// An office document's parts are inflated to at most this much each, and this much together: a
+// small file that would inflate to gigabytes (a zip bomb) gives only the words before that.
+constexpr qint64 MaxPartBytes = qint64(64) << 20;
+constexpr qint64 MaxInflatedBytes = qint64(128) << 20;
 
 // By the name's suffix, case ignored.
 Kind kindOf(const QString& fileName);

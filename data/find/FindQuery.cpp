@@ -265,3 +265,20 @@ bool FindQuery::narrows(const FindQuery& wider) const
         });
     });
 }
+
+bool FindQuery::extends(const FindQuery& wider) const
+{
+    return std::all_of(wider.m_words.begin(), wider.m_words.end(), [&](const FindWord& w) {
+        return std::any_of(m_words.begin(), m_words.end(), [&](const FindWord& mine) {
+            return mine.folded().starts_with(w.folded());
+        });
+    });
+}
+
+QStringList FindQuery::contentWords() const
+{
+    QStringList words;
+    for (const FindWord& w : m_words)
+        words.append(QString::fromUcs4(w.folded().data(), qsizetype(w.folded().size())));
+    return words;
+}

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <span>
 #include <string>
@@ -52,6 +53,11 @@ public:
     // Whether every record this query finds is also found by `wider` (each of its words is part
     // of one of ours), so that searching among `wider`'s result is enough.
     bool narrows(const FindQuery& wider) const;
+    // Whether each of `wider`'s words begins one of ours: then a file's text that holds words
+    // beginning with ours holds words beginning with `wider`'s too.
+    bool extends(const FindQuery& wider) const;
+    // The words, folded, in the order of words(): what the files' text is searched for.
+    QStringList contentWords() const;
 
     bool operator==(const FindQuery& other) const { return m_words == other.m_words; }
 

@@ -129,6 +129,8 @@ void RecordView::setFiltered(bool on)
         cancelFind();
         m_finding = false;
         m_findShown = {};
+        m_hitsShown.reset();
+        m_byContent.clear();
         m_findText.clear();
     }
     emit aboutToReset();

@@ -26,12 +26,26 @@ QString RecordView::valueStart(int row, Field f, int maxChars) const
     return QString::fromUtf8(bytes.first(enough)).left(maxChars);
 }
 
+namespace {
+bool holds(const RowSpans& spans, quint32 row)
+{
+    const size_t place = spans.placeOf(row);
+    return place < spans.size() && spans.row(place) == row;
+}
+} // namespace
+
 bool RecordView::shows(quint32 row) const
 {
+    return !restricted() || holds(m_visible, row) || holds(m_byContent, row);
+}
+
+int RecordView::placeOf(quint32 row) const
+{
     if (!restricted())
-        return true;
-    const size_t place = m_visible.placeOf(row);
-    return place < m_visible.size() && m_visible.row(place) == row;
+        return int(row);
+    if (holds(m_byContent, row))
+        return int(m_visible.size() + m_byContent.placeOf(row));
+    return int(m_visible.placeOf(row));
 }
 
 void RecordView::setDisplayLabel(Field f, const QString& label)
@@ -54,15 +68,20 @@ void RecordView::beforeInsert(quint32 row, const CatalogueRow& record)
 {
     noteChange(true, row, record);
     m_changeShown = !restricted() || passes(record);
+    m_changeByContent = !m_changeShown && m_finding && foundByContent(m_findShown, record);
     if (m_changeShown)
         emit aboutToInsertRow(placeOf(row));
+    else if (m_changeByContent)
+        emit aboutToInsertRow(int(m_visible.size() + m_byContent.placeOf(row)));
 }
 
 void RecordView::afterInsert(quint32 row)
 {
-    if (restricted())
+    if (restricted()) {
         m_visible.rowInserted(row, m_changeShown);
-    if (m_changeShown)
+        m_byContent.rowInserted(row, m_changeByContent);
+    }
+    if (m_changeShown || m_changeByContent)
         emit rowInserted();
 }
 
@@ -76,8 +95,10 @@ void RecordView::beforeRemove(quint32 row)
 
 void RecordView::afterRemove(quint32 row)
 {
-    if (restricted())
+    if (restricted()) {
         m_visible.rowRemoved(row);
+        m_byContent.rowRemoved(row);
+    }
     if (m_changeShown)
         emit rowRemoved();
 }
@@ -114,11 +135,14 @@ void RecordView::showAgain()
         applyFilter();
     } else if (m_finding) {
         m_visible.clear();
+        m_byContent.clear();
         quint32 index = 0;
         for (const std::vector<Row>& block : m_catalogue.rows().blocks())
             for (const Row& row : block) {
                 if (foundBy(m_findShown, row))
                     m_visible.append(index, 1);
+                else if (foundByContent(m_findShown, row))
+                    m_byContent.append(index, 1);
                 ++index;
             }
     }

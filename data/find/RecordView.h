@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/find/ContentHits.h"
 #include "data/find/FindQuery.h"
 #include "data/records/Catalogue.h"
 
@@ -14,7 +15,8 @@
 #include <vector>
 
 // The records in view, in category order: all of the catalogue's, or those that pass a filter on
-// the first letters of a field, or those a find of words holds (one or the other). Follows every
+// the first letters of a field, or those a find of words holds (one or the other): first those
+// whose fields hold the words, then those whose file's text holds the rest. Follows every
 // change to the catalogue, and says what changed row by row for views over it. The labels its
 // columns are shown with are kept here too.
 class RecordView final : public QObject, private CatalogueWatcher {
@@ -30,7 +32,10 @@ public:
     void setFinishEdits(std::function<void()> finish) { m_finishEdits = std::move(finish); }
 
     // Records in view: all of them, or those that pass the filter or the find.
-    int count() const { return int(restricted() ? m_visible.size() : m_catalogue.size()); }
+    int count() const
+    {
+        return int(restricted() ? m_visible.size() + m_byContent.size() : m_catalogue.size());
+    }
     int totalCount() const { return int(m_catalogue.size()); }
     QString value(int row, Field f) const
     {
@@ -44,10 +49,13 @@ public:
     // The catalogue's row shown at a place in view.
     quint32 rowIndex(int place) const
     {
-        return restricted() ? m_visible.row(size_t(place)) : quint32(place);
+        if (!restricted())
+            return quint32(place);
+        return size_t(place) < m_visible.size() ? m_visible.row(size_t(place))
+                                                : m_byContent.row(size_t(place) - m_visible.size());
     }
     // The place in view of a catalogue's row, or where it would be if it were in view.
-    int placeOf(quint32 row) const { return int(restricted() ? m_visible.placeOf(row) : row); }
+    int placeOf(quint32 row) const;
     bool shows(quint32 row) const;
 
     void setFiltered(bool on);
@@ -68,6 +76,13 @@ public:
     bool findRunning() const { return m_findJob != nullptr; }
     // Blocks until the newest text's result is in view (for tests and measurements).
     void waitForFind();
+    // Where a find looks for words in the files' text as well; none, and it looks only at the
+    // records' fields. A record is found when each word is in one of its fields or in its file's
+    // text; the words of the text are matched by their beginning.
+    void setContentSearch(ContentSearch search) { m_contentSearch = std::move(search); }
+    // Of the records in view, how many were found only with the words of their file's text (they
+    // follow the others).
+    int foundByContent() const { return m_finding ? int(m_byContent.size()) : 0; }
 
     // For tests: what the searches do on their worker threads. Each part of a search passes
     // `gate` before its first row (held while a test has it locked for writing), then adds the
@@ -149,6 +164,9 @@ private:
         Row record;
     };
     bool foundBy(const FindQuery& query, const Row& row) const;
+    // Found, not by its fields alone, but with its file's text.
+    bool foundByContent(const FindQuery& query, const Row& row) const;
+    void startParts(const std::shared_ptr<FindJob>& job);
     void startFind(FindQuery query);
     void cancelFind();
     void findDone(const std::shared_ptr<FindJob>& job);
@@ -157,7 +175,8 @@ private:
 
     Catalogue& m_catalogue;
     std::function<void()> m_finishEdits;
-    RowSpans m_visible; // the rows in view while filtering or finding
+    RowSpans m_visible;   // the rows in view while filtering or finding (by their fields)
+    RowSpans m_byContent; // while finding, the rows found with their file's text, shown after
     bool m_filtered = false;
     QString m_filterText;
     QString m_filterInForce;
@@ -165,13 +184,16 @@ private:
     std::array<QString, FieldCount> m_labels;
 
     // what a change under way found before it was made
-    bool m_changeShown = false; // the row put in or taken out is in view
-    bool m_searching = false;   // a search ran and starts again once the change is made
-    bool m_resetting = false;   // the rows in view are worked out again
+    bool m_changeShown = false;     // the row put in or taken out is in view
+    bool m_changeByContent = false; // ... among those found with their file's text
+    bool m_searching = false;       // a search ran and starts again once the change is made
+    bool m_resetting = false;       // the rows in view are worked out again
 
     QString m_findText;
     bool m_finding = false;
-    FindQuery m_findShown;                // the query whose result is in view
+    FindQuery m_findShown;                          // the query whose result is in view
+    std::shared_ptr<const ContentHits> m_hitsShown; // what the files' text held of its words
+    ContentSearch m_contentSearch;
     std::shared_ptr<FindJob> m_findJob;   // the search for the newest text, while it runs
     std::vector<RowChange> m_findChanges; // made since that search took its copy of the rows
     FindBuffers m_findSpare;

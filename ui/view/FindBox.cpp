@@ -55,7 +55,10 @@ void FindBox::showState()
     palette.setColor(QPalette::Text,
                      nothing ? QColor(Qt::red) : m_screen->palette().color(QPalette::Text));
     m_box->setPalette(palette);
-    m_box->setToolTip(
-        nothing ? Messages::text(Messages::Id::NothingContains, english).arg(m_box->text())
-                : Messages::text(Messages::Id::FindHint, english));
+    QString tip = nothing
+                      ? Messages::text(Messages::Id::NothingContains, english).arg(m_box->text())
+                      : Messages::text(Messages::Id::FindHint, english);
+    if (const int byText = m_view.foundByContent(); byText > 0 && !m_view.findRunning())
+        tip += '\n' + Messages::counted(Messages::Id::FoundByContent, byText, english);
+    m_box->setToolTip(tip);
 }
