@@ -78,7 +78,7 @@ QStringList found(const QString& index, const QString& word, const QStringList& 
     const ContentHits hits = ContentIndex::match(index, {word});
     QStringList paths;
     for (const QString& p : among)
-        if (hits.wordsIn(p.toUtf8().toStdString()))
+        if (hits.wordsIn(p.toUtf8()))
             paths << QFileInfo(p).fileName();
     return paths;
 }
@@ -164,9 +164,9 @@ private slots:
         QVERIFY(run(m_index, {citta, sugar}).finished);
 
         const ContentHits hits = ContentIndex::match(m_index, words);
-        QCOMPARE(hits.wordsIn(citta.toUtf8().toStdString()), inCitta);
-        QCOMPARE(hits.wordsIn(sugar.toUtf8().toStdString()), inSugar);
-        QCOMPARE(hits.size(), qsizetype((inCitta ? 1 : 0) + (inSugar ? 1 : 0)));
+        QCOMPARE(hits.wordsIn(citta.toUtf8()), inCitta);
+        QCOMPARE(hits.wordsIn(sugar.toUtf8()), inSugar);
+        QCOMPARE(hits.size(), size_t((inCitta ? 1 : 0) + (inSugar ? 1 : 0)));
     }
 
     // A file is read again only when its size or modified time changed: new bytes under the old
