@@ -202,6 +202,14 @@ constexpr std::array Table{
     Pair{Id::FolderInItsPlace, "A folder is in its place", "Al suo posto c'è una cartella"},
     Pair{Id::ListIsAFolder, "It is a folder", "È una cartella"},
     Pair{Id::InvalidFilter, "Invalid filter \"%1\"", "Filtro non valido \"%1\""},
+    // The preview of a record's file.
+    Pair{Id::MenuPreview, "Preview", "Anteprima"},
+    Pair{Id::PreviewTitle, "Preview – %1", "Anteprima – %1"},
+    Pair{Id::PreviewName, "Name:", "Nome:"},
+    Pair{Id::PreviewFolder, "Folder:", "Cartella:"},
+    Pair{Id::PreviewSize, "Size:", "Dimensione:"},
+    Pair{Id::PreviewModified, "Modified:", "Modificato:"},
+    Pair{Id::PreviewType, "Type:", "Tipo:"},
 };
 
 } // namespace

@@ -108,7 +108,15 @@ enum class Id {
     FolderInItsPlace,  // a new file cannot take the place of a folder
     ListIsAFolder,     // why a name list cannot be read
     InvalidFilter,     // %1: the filter
-    Count              // not a message: how many there are
+    // The preview of a record's file.
+    MenuPreview,     // the menu's item, and the window's title when it shows no file
+    PreviewTitle,    // %1: the file's name
+    PreviewName,     // the facts shown of a file that is not previewed
+    PreviewFolder,   //
+    PreviewSize,     //
+    PreviewModified, //
+    PreviewType,     //
+    Count            // not a message: how many there are
 };
 
 QString text(Id id, bool english);
