@@ -38,6 +38,9 @@ public:
     quint64 post(const QByteArray& path, Task task, Turn turn = Turn::Last);
     // Takes a piece of work out of its queue; false when it has started already (or ended).
     bool cancel(quint64 id);
+    // The drive a path lies on, as the queue tells drives apart (told by the table of mounts, the
+    // path itself untouched).
+    QByteArray driveOf(const QByteArray& path);
 
 private:
     struct Shared;
@@ -50,7 +53,6 @@ private:
         bool busy = false; // a job of this drive is on a thread
     };
 
-    QByteArray driveOf(const QByteArray& path);
     void startWhatCan();
     void start(const QByteArray& drive, Job job);
     void finished(const QByteArray& drive, const std::function<void()>& then);
