@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/BenchContent.h"
 #include "bench/BenchCsv.h"
 
 #include <QtGlobal>
@@ -26,4 +27,5 @@ struct Figures {
     qint64 treeFiles = 0;
     int missingFound = 0, missingAmbiguous = 0, missingNotFound = 0;
     CsvFigures csv;
+    ContentFigures content;
 };

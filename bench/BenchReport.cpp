@@ -8,44 +8,75 @@
 #include <QTextStream>
 #include <cstdio>
 
+namespace {
+
+// The files' text; none when it was not measured.
+void addContent(QJsonObject& json, const ContentFigures& c)
+{
+    if (!c.measured)
+        return;
+    const QJsonObject figures{{"content_pdfs", c.pdfs},
+                              {"content_documents", c.documents},
+                              {"content_texts", c.texts},
+                              {"content_linked", c.linked},
+                              {"index_build", c.indexBuild},
+                              {"index_again", c.indexAgain},
+                              {"pdftotext_all", c.pdftotextAll},
+                              {"find_content", c.findContent},
+                              {"find_content_found", c.contentFound},
+                              {"find_words", c.findWords},
+                              {"find_words_found", c.wordsFound},
+                              {"fts_match", c.ftsMatch},
+                              {"preview_first", c.previewFirst},
+                              {"pdftoppm_first", c.pdftoppmFirst},
+                              {"pdftoppm_dpi", c.pdftoppmDpi},
+                              {"pdftoppm_width", c.pdftoppmWidth}};
+    for (auto it = figures.begin(); it != figures.end(); ++it)
+        json.insert(it.key(), it.value());
+}
+
+} // namespace
+
 QJsonObject toJson(const Figures& f)
 {
-    return {{"n", f.n},
-            {"file_size", f.fileSize},
-            {"load", f.load},
-            {"sqlite_sorted_scan", f.sqliteSortedScan},
-            {"store_one", f.storeOne},
-            {"sqlite_insert_one", f.sqliteInsertOne},
-            {"delete_one", f.deleteOne},
-            {"sqlite_delete_one", f.sqliteDeleteOne},
-            {"filter", f.filter},
-            {"window", f.window},
-            {"long_note", f.noteLong},
-            {"note_65000", f.noteWide},
-            {"find", f.find},
-            {"find_none", f.findNone},
-            {"sqlite_like", f.sqliteLike},
-            {"find_found", f.found},
-            {"sqlite_like_found", f.likeFound},
-            {"rss", f.rss},
-            {"peak_rss", f.peakRss},
-            {"relink", f.relink},
-            {"relink_records", f.relinked},
-            {"relink_all_records", f.relinkedAll},
-            {"relink_all", f.relinkAll},
-            {"sqlite_relink_all", f.sqliteRelinkAll},
-            {"rss_before_moves", f.rssBeforeMoves},
-            {"rss_after_moves", f.rssAfterMoves},
-            {"find_missing", f.findMissing},
-            {"find_tree", f.findTree},
-            {"find_missing_tree_files", f.treeFiles},
-            {"find_missing_found", f.missingFound},
-            {"find_missing_ambiguous", f.missingAmbiguous},
-            {"find_missing_not_found", f.missingNotFound},
-            {"export", f.csv.exportCsv},
-            {"sqlite_export", f.csv.sqliteExport},
-            {"import", f.csv.importCsv},
-            {"sqlite_import", f.csv.sqliteImport}};
+    QJsonObject json{{"n", f.n},
+                     {"file_size", f.fileSize},
+                     {"load", f.load},
+                     {"sqlite_sorted_scan", f.sqliteSortedScan},
+                     {"store_one", f.storeOne},
+                     {"sqlite_insert_one", f.sqliteInsertOne},
+                     {"delete_one", f.deleteOne},
+                     {"sqlite_delete_one", f.sqliteDeleteOne},
+                     {"filter", f.filter},
+                     {"window", f.window},
+                     {"long_note", f.noteLong},
+                     {"note_65000", f.noteWide},
+                     {"find", f.find},
+                     {"find_none", f.findNone},
+                     {"sqlite_like", f.sqliteLike},
+                     {"find_found", f.found},
+                     {"sqlite_like_found", f.likeFound},
+                     {"rss", f.rss},
+                     {"peak_rss", f.peakRss},
+                     {"relink", f.relink},
+                     {"relink_records", f.relinked},
+                     {"relink_all_records", f.relinkedAll},
+                     {"relink_all", f.relinkAll},
+                     {"sqlite_relink_all", f.sqliteRelinkAll},
+                     {"rss_before_moves", f.rssBeforeMoves},
+                     {"rss_after_moves", f.rssAfterMoves},
+                     {"find_missing", f.findMissing},
+                     {"find_tree", f.findTree},
+                     {"find_missing_tree_files", f.treeFiles},
+                     {"find_missing_found", f.missingFound},
+                     {"find_missing_ambiguous", f.missingAmbiguous},
+                     {"find_missing_not_found", f.missingNotFound},
+                     {"export", f.csv.exportCsv},
+                     {"sqlite_export", f.csv.sqliteExport},
+                     {"import", f.csv.importCsv},
+                     {"sqlite_import", f.csv.sqliteImport}};
+    addContent(json, f.content);
+    return json;
 }
 
 namespace {
@@ -204,4 +235,46 @@ void print(const std::vector<Figures>& all)
     out.flush();
     printRelink(all);
     printCsv(all);
+    printContent(all);
+}
+
+void printContent(const std::vector<Figures>& all)
+{
+    QTextStream out(stdout);
+    if (all.empty() || !all.front().content.measured)
+        return;
+    const ContentFigures& once = all.front().content;
+    out << QStringLiteral("\nthe files' text, ms (%1 PDFs, %2 DOCX and ODT, %3 text files; "
+                          "indexed and shown once for every N):\n")
+               .arg(once.pdfs)
+               .arg(once.documents)
+               .arg(once.texts);
+    out << QStringLiteral("index_build %1  index_again %2  pdftotext_all %3 (pdftotext and "
+                          "unzip -p, a process each)  index_build/pdftotext_all %4 (<=0.7)\n")
+               .arg(ms(once.indexBuild), ms(once.indexAgain), ms(once.pdftotextAll),
+                    r(once.indexBuild, once.pdftotextAll));
+    out << QStringLiteral("preview_first %1 (first of 5 pages, %2 px wide)  pdftoppm_first %3 "
+                          "(-r %4: %5 px wide)  preview_first/pdftoppm_first %6 (<=1.0)\n")
+               .arg(ms(once.previewFirst))
+               .arg(PreviewWidth)
+               .arg(ms(once.pdftoppmFirst))
+               .arg(once.pdftoppmDpi, 0, 'f', 2)
+               .arg(once.pdftoppmWidth)
+               .arg(r(once.previewFirst, once.pdftoppmFirst));
+    for (const Figures& f : all) {
+        const ContentFigures& c = f.content;
+        out << QStringLiteral("N=%1: \"%2\" (%3 records' files in the index): find_content %4 "
+                              "(%5 found)  find_words %6 (%7 found, without the index)  "
+                              "fts_match %8  find %9  find_content/(find+fts_match) %10 (<=1.0)  "
+                              "find_content/(find_words+fts_match) %11\n")
+                   .arg(f.n)
+                   .arg(ContentFindText)
+                   .arg(c.linked)
+                   .arg(ms(c.findContent))
+                   .arg(c.contentFound)
+                   .arg(ms(c.findWords))
+                   .arg(c.wordsFound)
+                   .arg(ms(c.ftsMatch), ms(f.find), r(c.findContent, f.find + c.ftsMatch),
+                        r(c.findContent, c.findWords + c.ftsMatch));
+    }
 }

@@ -13,3 +13,4 @@ void printCsv(const std::vector<Figures>& all);
 void printRelink(const std::vector<Figures>& all);
 void printMissing(const std::vector<Figures>& all);
 void printLoad(const std::vector<Figures>& all);
+void printContent(const std::vector<Figures>& all);

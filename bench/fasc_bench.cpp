@@ -1,8 +1,10 @@
 // Measures the catalogue at sizes far beyond what anybody types by hand, against SQLite doing
 // comparable work on the same file. Prints a table; --json FILE writes every figure.
 //
-//   fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink|missing]   (--help)
+//   fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink|missing|load|content]
+//   (--help)
 #include "bench/BenchChild.h"
+#include "bench/BenchContent.h"
 #include "bench/BenchCsv.h"
 #include "bench/BenchData.h"
 #include "bench/BenchFigures.h"
@@ -18,12 +20,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 const char Usage[] =
-    "usage: fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink|missing|load]\n"
+    "usage: fasc_bench [N ...] [--reps K] [--json FILE] [--only csv|relink|missing|load|content]\n"
     "  N          catalogue sizes to measure (default 10000 100000 1000000)\n"
     "  --reps K   repetitions of each figure, of which the median is kept (default 3)\n"
     "  --json F   also write every figure to the file F\n"
@@ -31,11 +35,46 @@ const char Usage[] =
     "  --only relink  measure only the load, the relinking of a moved folder and the finding\n"
     "             of missing files\n"
     "  --only missing  measure only the load and the finding of missing files\n"
-    "  --only load    measure only the load (time, rss, peak_rss) and SQLite's sorted scan\n";
+    "  --only load    measure only the load (time, rss, peak_rss) and SQLite's sorted scan\n"
+    "  --only content measure only the files' text: the index of a corpus of documents made for\n"
+    "             the run (2 000 PDFs, 250 DOCX, 250 ODT, 500 text files; a fortieth of that\n"
+    "             when every N is below 10 000), indexed once for all N, against pdftotext and\n"
+    "             unzip; the find with the index, the first records' files being the corpus,\n"
+    "             against the sqlite3 shell's match; a PDF's first page against pdftoppm\n";
 
-enum class Only { All, Csv, Relink, Missing, Load };
+enum class Only { All, Csv, Relink, Missing, Load, Content };
 
-Figures measure(int n, int reps, Only only)
+// The documents of the files' text, made and indexed once for every N.
+struct Content {
+    std::unique_ptr<BenchCorpus> corpus;
+    QString indexFile;
+    ContentFigures once; // the indexing and the preview
+};
+
+// Finding as the user types, each letter's search to the end, from no find at all.
+void measureFind(Figures& f, RecordView& view, int reps)
+{
+    f.find = medianOf(reps, [&] {
+        view.setFindText({});
+        return seconds([&] {
+            for (qsizetype k = 1; k <= FindWordPlanted.size(); ++k) {
+                view.setFindText(FindWordPlanted.left(k));
+                view.waitForFind();
+            }
+        });
+    });
+    f.found = view.count();
+}
+
+void measureContent(Figures& f, const QString& path, const QTemporaryDir& dir, int reps,
+                    const Content& content)
+{
+    f.content = content.once;
+    measureContentFind(f.content, path, dir.filePath(QStringLiteral("content.db")), *content.corpus,
+                       content.indexFile, reps);
+}
+
+Figures measure(int n, int reps, Only only, const Content& content)
 {
     Figures f;
     f.n = n;
@@ -43,6 +82,13 @@ Figures measure(int n, int reps, Only only)
     const QString path = dir.filePath(QStringLiteral("Fascicolario.db"));
     makeCatalogue(path, n);
     f.fileSize = QFileInfo(path).size();
+    if (only == Only::Content) {
+        measureContent(f, path, dir, reps, content);
+        RecordStore store; // the find without the files' text, to set it against
+        store.open(path);
+        measureFind(f, store.view(), reps);
+        return f;
+    }
     if (only == Only::All || only == Only::Csv)
         f.csv = measureCsv(path, reps);
     if (only == Only::Csv)
@@ -91,17 +137,7 @@ Figures measure(int n, int reps, Only only)
                 store.view().setFiltered(false);
             });
         });
-        // finding as the user types, each letter's search to the end, from no find at all
-        f.find = medianOf(reps, [&] {
-            store.view().setFindText({});
-            return seconds([&] {
-                for (qsizetype k = 1; k <= FindWordPlanted.size(); ++k) {
-                    store.view().setFindText(FindWordPlanted.left(k));
-                    store.view().waitForFind();
-                }
-            });
-        });
-        f.found = store.view().count();
+        measureFind(f, store.view(), reps);
         f.findNone = medianOf(reps, [&] {
             store.view().setFindText({});
             return seconds([&] {
@@ -148,7 +184,22 @@ Figures measure(int n, int reps, Only only)
     f.window = medianOf(reps, [&] {
         return inChild({QStringLiteral("window"), dir.path()}).value(0).toDouble();
     });
+    measureContent(f, path, dir, reps, content);
     return f;
+}
+
+// The corpus written and indexed, and its first page shown: the same for every N.
+Content makeContent(const std::vector<int>& sizes, int reps)
+{
+    const bool small = std::all_of(sizes.begin(), sizes.end(), [](int n) { return n < 10000; });
+    std::fprintf(stderr, "writing the documents ...\n");
+    Content content;
+    content.corpus = std::make_unique<BenchCorpus>(small ? 40 : 1);
+    content.indexFile = content.corpus->folder() + QStringLiteral("/Fascicolario.idx");
+    std::fprintf(stderr, "indexing them ...\n");
+    measureIndexing(content.once, *content.corpus, content.indexFile, reps);
+    measurePreview(content.once, *content.corpus, content.corpus->folder(), reps);
+    return content;
 }
 
 } // namespace
@@ -179,6 +230,7 @@ int main(int argc, char* argv[])
                    : what == "relink"  ? Only::Relink
                    : what == "missing" ? Only::Missing
                    : what == "load"    ? Only::Load
+                   : what == "content" ? Only::Content
                                        : Only::All;
             ok = only != Only::All;
         } else if (args[i] == "--json" && i + 1 < args.size()) {
@@ -198,9 +250,12 @@ int main(int argc, char* argv[])
     std::vector<Figures> all;
     QJsonArray figures;
     try {
+        Content content;
+        if (only == Only::All || only == Only::Content)
+            content = makeContent(sizes, std::max(reps, 1));
         for (int n : sizes) {
             std::fprintf(stderr, "measuring N = %d ...\n", n);
-            all.push_back(measure(n, std::max(reps, 1), only));
+            all.push_back(measure(n, std::max(reps, 1), only, content));
             figures.append(toJson(all.back()));
         }
     } catch (const std::exception& e) { // a child or the sqlite3 shell that failed
@@ -215,6 +270,8 @@ int main(int argc, char* argv[])
         printMissing(all);
     else if (only == Only::Load)
         printLoad(all);
+    else if (only == Only::Content)
+        printContent(all);
     else
         print(all);
     if (!json.isEmpty()) {
