@@ -2,7 +2,7 @@
 # Takes screenshots of the real program under Xvfb: the main panel, the insert screen, the two
 # name list screens and the view screen, in Italian and in English, over a small sample catalogue
 # whose files lie in /tmp/laura (made here, but for one file that has moved away); then the grid's
-# context menu and a record being edited.
+# context menu, a record being edited, and the preview of a PDF with a word of the find box marked.
 #   bash tools/screenshots.sh [OUTDIR]     (default: docs/screenshots)
 # Needs: xvfb, xdotool, imagemagick (installed here when missing and running as root).
 set -euo pipefail
@@ -27,6 +27,33 @@ if [ ! -e "$files" ]; then
         mkdir -p "$(dirname "$files/$f")" && : >"$files/$f"
     done
     mkdir -p "$files/Immagini/elba-2026" # the train tickets were moved elsewhere
+    # the contract is a real PDF, for the preview
+    python3 - "$files/Documenti/contratti/affitto-2026.pdf" <<'PY'
+import sys
+lines = [(22, "CONTRATTO DI AFFITTO"), (13, ""), (13, "Tra lo Studio Verdi, locatore, e Laura Bianchi, conduttrice,"),
+         (13, "si conviene l'affitto dell'ufficio in via Roma 12, Pisa,"), (13, "per l'anno 2026, alle condizioni che seguono."),
+         (13, ""), (13, "1. Il canone di affitto annuo e' di 7.200 euro, in rate mensili."),
+         (13, "2. Il contratto si rinnova ogni anno; la disdetta va data entro marzo."),
+         (13, "3. Le spese condominiali sono a carico della conduttrice.")]
+text, y = [], 770
+for size, line in lines:
+    text.append("BT /F1 %d Tf 72 %d Td (%s) Tj ET" % (size, y, line.replace("(", "\\(").replace(")", "\\)")))
+    y -= size * 2
+stream = "\n".join(text).encode("latin-1")
+objects = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+           b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+           b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+           b"<< /Length %d >>\nstream\n" % len(stream) + stream + b"\nendstream"]
+out, offsets = b"%PDF-1.4\n", []
+for i, body in enumerate(objects, 1):
+    offsets.append(len(out))
+    out += b"%d 0 obj\n" % i + body + b"\nendobj\n"
+xref = len(out)
+out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+out += b"".join(b"%010d 00000 n \n" % o for o in offsets)
+out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+open(sys.argv[1], "wb").write(out)
+PY
 fi
 trap 'kill "${app:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"; [ -z "$made_files" ] || rm -rf "$files"' EXIT
 cp "$exe" "$work/Fascicolario"
@@ -98,7 +125,7 @@ for lang in it en; do
     menu=$((HEIGHT - 586))
     xdotool mousemove --window "$win" 300 $((137 + menu)) click 3
     sleep 0.7
-    import -window root -crop "620x300+$((X + 20))+$((Y + menu + 40))" +repage "$out/menu-$lang.png"
+    import -window root -crop "620x325+$((X + 20))+$((Y + menu + 40))" +repage "$out/menu-$lang.png"
     xdotool key Escape
     sleep 0.3
     # the missing file in the grid, with its tooltip
@@ -111,6 +138,19 @@ for lang in it en; do
     xdotool key Up Up Up Return
     sleep 0.7
     shot "edit-$lang"
+    kill "$app"; wait "$app" 2>/dev/null || true
+    # the preview of the contract, the word found marked: the find box, then Space on the grid
+    (cd "$work" && exec ./Fascicolario) >/dev/null 2>&1 &
+    app=$!
+    sleep 2
+    click $((157 + 354 + 20)) $((126 + 78 + 10))  # Label11: view screen
+    click $((8 + 480 + 60)) $((21 + 430 + 10))    # the find box
+    xdotool type --delay 60 affitto
+    sleep 0.7
+    click 300 $((21 + 19 + 30))                   # the record found, first in the grid
+    xdotool key space
+    sleep 2.5
+    import -window "$(xdotool search --name '^(Anteprima|Preview) ' | head -n 1)" "$out/preview-$lang.png"
     kill "$app"; wait "$app" 2>/dev/null || true
 done
 echo "screenshots in $out"
