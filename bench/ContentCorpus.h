@@ -4,8 +4,8 @@
 // writes one file holding the given text, as the program that makes such files would, and returns
 // false when the file could not be written. The PDFs are drawn with Qt, so a QGuiApplication
 // must exist.
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <utility>
 

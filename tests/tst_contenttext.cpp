@@ -249,6 +249,8 @@ void TestContentText::damaged_data()
     QTest::newRow("pdf read as docx") << Kind::OfficeXml << pdf << true;
     QTest::newRow("rtf, unclosed groups and escapes")
         << Kind::Rtf << QByteArray("{\\rtf1{{{{\\'") << true;
+    // a sign where a hex digit belongs (found by the fuzzer: read before the code page's table)
+    QTest::newRow("rtf, \\'-e") << Kind::Rtf << QByteArray("{\\rtf1{\\info x}\\'-e6") << false;
     QTest::newRow("html, unclosed tags") << Kind::Html << QByteArray("<p><b><i><script>x") << true;
 }
 

@@ -127,14 +127,13 @@ private:
         group().fresh = false;
     }
 
+    // \'hh: exactly two hex digits (toInt would take a sign too)
     void hexByte()
     {
         const QByteArray hex = m_in.mid(m_at, 2);
-        bool ok = false;
-        const int value = hex.toInt(&ok, 16);
         m_at += hex.size();
-        if (ok)
-            character(m_table[value]);
+        if (hex.size() == 2 && std::isxdigit(uchar(hex[0])) && std::isxdigit(uchar(hex[1])))
+            character(m_table[hex.toInt(nullptr, 16)]);
     }
 
     void controlWord()
