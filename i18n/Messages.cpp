@@ -220,6 +220,14 @@ constexpr std::array Table{
          "La lettura del testo dei file è stata annullata; ciò che è stato letto resta.\n\n"
          "Letti: %1\nInvariati: %2\nMancanti (il loro testo resta): %3\nIlleggibili: %4\n"
          "Su un'unità che non risponde: %5"},
+    // The preview of a record's file.
+    Pair{Id::MenuPreview, "Preview", "Anteprima"},
+    Pair{Id::PreviewTitle, "Preview – %1", "Anteprima – %1"},
+    Pair{Id::PreviewName, "Name:", "Nome:"},
+    Pair{Id::PreviewFolder, "Folder:", "Cartella:"},
+    Pair{Id::PreviewSize, "Size:", "Dimensione:"},
+    Pair{Id::PreviewModified, "Modified:", "Modificato:"},
+    Pair{Id::PreviewType, "Type:", "Tipo:"},
 };
 
 } // namespace

@@ -114,7 +114,15 @@ enum class Id {
     ReadingTexts,       // the progress window's label
     ReadTextsResult,    // %1 read, %2 unchanged, %3 missing, %4 unreadable, %5 not answering
     ReadTextsCancelled, // the same, for a reading cancelled
-    Count               // not a message: how many there are
+    // The preview of a record's file.
+    MenuPreview,     // the menu's item, and the window's title when it shows no file
+    PreviewTitle,    // %1: the file's name
+    PreviewName,     // the facts shown of a file that is not previewed
+    PreviewFolder,   //
+    PreviewSize,     //
+    PreviewModified, //
+    PreviewType,     //
+    Count            // not a message: how many there are
 };
 
 QString text(Id id, bool english);

@@ -33,13 +33,15 @@ private slots:
     {
         QTest::addColumn<bool>("english");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("English") << true << QStringList{"Open file",       "Open containing folder",
-                                                        "Copy path",       "Locate file…",
-                                                        "Replace folder…", "Find missing files…",
-                                                        "Edit record…",    "Export…",
-                                                        "Import…"};
+        QTest::newRow("English")
+            << true
+            << QStringList{
+                   "Open file",    "Preview",         "Open containing folder", "Copy path",
+                   "Locate file…", "Replace folder…", "Find missing files…",    "Edit record…",
+                   "Export…",      "Import…"};
         QTest::newRow("Italian") << false
                                  << QStringList{"Apri il file",
+                                                "Anteprima",
                                                 "Apri la cartella che lo contiene",
                                                 "Copia il percorso",
                                                 "Trova il file…",

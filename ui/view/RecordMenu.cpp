@@ -79,6 +79,7 @@ void RecordMenu::popup(QPoint globalPos)
     const bool missing = hasFile && probe.request(file) == FileProbe::State::Missing;
     using M = Messages::Id;
     item("OpenFileAction", M::MenuOpenFile, &RecordMenu::openFileRequested, record);
+    item("PreviewAction", M::MenuPreview, &RecordMenu::previewRequested, record);
     item("OpenFolderAction", M::MenuOpenFolder, &RecordMenu::openFolder, hasFile);
     item("CopyPathAction", M::MenuCopyPath, &RecordMenu::copyPath, hasFile);
     menu->addSeparator();

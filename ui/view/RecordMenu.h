@@ -38,6 +38,7 @@ public:
 
 signals:
     void openFileRequested();
+    void previewRequested();
     void editRequested();
     void exportRequested();
     void importRequested();

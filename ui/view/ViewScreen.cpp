@@ -206,6 +206,10 @@ void ViewScreen::setUpMenu()
     connect(m_menu, &RecordMenu::editRequested, this, &ViewScreen::editRequested);
     connect(m_menu, &RecordMenu::exportRequested, this, &ViewScreen::exportRequested);
     connect(m_menu, &RecordMenu::importRequested, this, &ViewScreen::importRequested);
+    connect(m_menu, &RecordMenu::previewRequested, this, &ViewScreen::previewRequested);
+    auto* space =
+        new QShortcut(QKeySequence(Qt::Key_Space), DBGrid1, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(space, &QShortcut::activated, this, &ViewScreen::previewRequested);
     // a file found again may be one that was marked missing
     connect(m_menu, &RecordMenu::filesChanged, this, &ViewScreen::recheckFiles);
     auto* missing = new MissingFileSearch(
@@ -252,6 +256,13 @@ void ViewScreen::endFind()
 void ViewScreen::showFindState()
 {
     m_find->showState();
+}
+
+QByteArray ViewScreen::currentFile() const
+{
+    return m_cursor.hasCurrent() && !m_cursor.isPending()
+               ? m_marks->absolutePath(m_cursor.currentUtf8(Field::File))
+               : QByteArray();
 }
 
 void ViewScreen::recheckFiles()

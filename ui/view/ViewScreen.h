@@ -37,11 +37,16 @@ public:
     void leave() override;
     // Shows again what the find box says about its result, in the current language.
     void showFindState();
+    // The current record's file, as it is opened (bytes, see LocalPath); empty when it names
+    // none.
+    QByteArray currentFile() const;
 
 signals:
     void editRequested();
     void exportRequested();
     void importRequested();
+    // Space on the grid, or the menu's Preview: the current record's file in the preview window.
+    void previewRequested();
 
 protected:
     // A double click anywhere in the grid, its titles included, opens the current record's file.

@@ -19,6 +19,7 @@
 #include "ui/screen/Guard.h"
 #include "ui/view/ViewScreen.h"
 #include "ui/window/MainPanel.h"
+#include "ui/window/PreviewLink.h"
 #include "ui/window/ReloadOffer.h"
 
 #include <QCheckBox>
@@ -79,6 +80,7 @@ TForm1::TForm1(Catalogue& catalogue, RecordView& view, RecordCursor& cursor,
     auto* exchange = new CsvExchange(m_catalogue, view, m_guard, *categories, *addressees, this);
     connect(GroupBox1, &ViewScreen::exportRequested, exchange, &CsvExchange::exportRecords);
     connect(GroupBox1, &ViewScreen::importRequested, exchange, &CsvExchange::importRecords);
+    linkPreview(this, GroupBox1, cursor, view, m_guard);
     resize(978, 586 + menuBar()->sizeHint().height());
 
     // The binding of the mirror: it follows every change of the language and reports it as its
