@@ -4,6 +4,7 @@
 // that does not answer.
 #include "data/content/ContentIndex.h"
 #include "data/content/ContentIndexer.h"
+#include "data/content/ContentRead.h"
 #include "tests/TestSupport.h"
 
 #include <QDateTime>
@@ -14,7 +15,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
+#include <atomic>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace TestSupport;
 using Summary = ContentIndexer::Summary;
@@ -26,6 +29,7 @@ struct Ending {
     bool finished = false;
     Summary summary;
     QString failure;
+    QPair<int, int> progress{-1, -1}; // the last one told: done, total
 };
 
 ContentIndexer::Entry entry(const QString& path)
@@ -51,6 +55,9 @@ Ending runOn(ContentIndexer& indexer, const QString& index, const QStringList& p
         ending.finished = true;
         ending.summary = s;
     });
+    QObject::connect(&indexer, &ContentIndexer::progress, &context, [&](int done, int total) {
+        ending.progress = {done, total};
+    });
     QObject::connect(&indexer, &ContentIndexer::failed, &context,
                      [&](const Messages::Bilingual& reason) { ending.failure = reason.english; });
     indexer.start(index, entries(paths));
@@ -71,7 +78,7 @@ QStringList found(const QString& index, const QString& word, const QStringList& 
     const ContentHits hits = ContentIndex::match(index, {word});
     QStringList paths;
     for (const QString& p : among)
-        if (hits.wordsIn(p.toUtf8().toStdString()))
+        if (hits.wordsIn(p.toUtf8()))
             paths << QFileInfo(p).fileName();
     return paths;
 }
@@ -157,9 +164,9 @@ private slots:
         QVERIFY(run(m_index, {citta, sugar}).finished);
 
         const ContentHits hits = ContentIndex::match(m_index, words);
-        QCOMPARE(hits.wordsIn(citta.toUtf8().toStdString()), inCitta);
-        QCOMPARE(hits.wordsIn(sugar.toUtf8().toStdString()), inSugar);
-        QCOMPARE(hits.size(), qsizetype((inCitta ? 1 : 0) + (inSugar ? 1 : 0)));
+        QCOMPARE(hits.wordsIn(citta.toUtf8()), inCitta);
+        QCOMPARE(hits.wordsIn(sugar.toUtf8()), inSugar);
+        QCOMPARE(hits.size(), size_t((inCitta ? 1 : 0) + (inSugar ? 1 : 0)));
     }
 
     // A file is read again only when its size or modified time changed: new bytes under the old
@@ -209,6 +216,24 @@ private slots:
         QCOMPARE(dumpOf(m_index, "SELECT path FROM files ORDER BY path"), a + ";" + c);
     }
 
+    // A pipe or a folder under a document's name is not read (a pipe would wait for a writer),
+    // and the run goes on.
+    void strangeFilesAreNotRead()
+    {
+        const QString pipe = m_dir.filePath("docs/pipe.txt");
+        const QString folder = m_dir.filePath("docs/folder.txt");
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString a = doc("a.txt", "alpha");
+        ContentIndexer indexer;
+        indexer.setPatience(2000);
+        const Ending ending = runOn(indexer, m_index, {pipe, folder, a});
+        QVERIFY(ending.finished);
+        QCOMPARE(ending.summary.unreadable, 2);
+        QCOMPARE(ending.summary.read, 1);
+        QCOMPARE(found(m_index, "alpha", {a}), QStringList{"a.txt"});
+    }
+
     // Cancelled while a file is being looked at: the run ends without waiting for it, and the
     // index holds each file whole or not at all; the next run completes it.
     void cancelLeavesAConsistentIndex()
@@ -252,6 +277,27 @@ private slots:
         QCOMPARE(next.summary.read + next.summary.unchanged, 6);
         for (int i = 0; i < 6; ++i)
             QCOMPARE(found(m_index, QStringLiteral("word%1").arg(i), paths).size(), 1);
+    }
+
+    // Cancelled before the index is even open: the run ends at once, and the writer it started,
+    // ending on its own, is no hindrance to the next run.
+    void cancelAtOnce()
+    {
+        const QString a = doc("a.txt", "alpha");
+        ContentIndexer indexer;
+        QSignalSpy finished(&indexer, &ContentIndexer::finished);
+        QSignalSpy failed(&indexer, &ContentIndexer::failed);
+        indexer.start(m_index, entries({a}));
+        indexer.cancel();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(finished.at(0).at(0).value<Summary>().cancelled);
+        QVERIFY(!indexer.isRunning());
+
+        const Ending next = runOn(indexer, m_index, {a});
+        QVERIFY2(next.finished, qPrintable(next.failure));
+        QCOMPARE(found(m_index, "alpha", {a}), QStringList{"a.txt"});
+        QCOMPARE(finished.size(), 2);
+        QCOMPARE(failed.size(), 0);
     }
 
     // What is in the index's place and is not an index of ours is no reason to fail: the find
@@ -335,6 +381,34 @@ private slots:
         QVERIFY(ContentIndex::match(index, {"alpha"}).isEmpty());
     }
 
+    // The bytes read and not yet turned into text stay under the bound: a read waits for room,
+    // a file larger than the bound goes alone, and a cancel lets every waiting read go.
+    void bytesInFlightStayBounded()
+    {
+        ContentRead::Budget budget(100);
+        QVERIFY(budget.reserve(60));
+        std::atomic<int> step = 0;
+        std::thread second([&] {
+            if (budget.reserve(60))
+                step = 1;
+            if (!budget.reserve(500))
+                step = 2;
+        });
+        QTest::qWait(100);
+        QCOMPARE(step.load(), 0);
+        budget.release(60);
+        QVERIFY(QTest::qWaitFor([&] { return step == 1; }, 5000));
+        QTest::qWait(100);
+        QCOMPARE(step.load(), 1); // 500 waits while anything is held
+        budget.cancel();
+        QVERIFY(QTest::qWaitFor([&] { return step == 2; }, 5000));
+        second.join();
+        QVERIFY(!budget.reserve(1));
+
+        ContentRead::Budget empty(100);
+        QVERIFY(empty.reserve(500)); // alone, it goes
+    }
+
     // A drive that stops answering holds up only its own files: the others are read, and the run
     // ends without the rest of that drive's, leaving them for another run.
     void hungDriveHoldsOnlyItsOwnFiles()
@@ -355,6 +429,7 @@ private slots:
         QVERIFY2(took.elapsed() < 10000, qPrintable(QString::number(took.elapsed())));
         QCOMPARE(ending.summary.read, 2);
         QCOMPARE(ending.summary.notAnswering, 2);
+        QCOMPARE(ending.progress, qMakePair(4, 4));
         QCOMPARE(found(m_index, "alpha", paths), QStringList{"a.txt"});
         QCOMPARE(found(m_index, "beta", paths), QStringList{"b.txt"});
         QVERIFY(!drive.lookups().contains("/hang/y.txt"));

@@ -84,11 +84,14 @@ bool addPaths(sqlite3* db, const QHash<qint64, quint64>& masks, ContentHits& hit
     SqliteStatement statement(raw);
     int rc = SQLITE_DONE;
     if (fewHits) {
-        for (auto it = masks.cbegin(); it != masks.cend() && rc == SQLITE_DONE; ++it) {
+        // In the order of the table, so that each of its pages is read once.
+        QList<qint64> ids = masks.keys();
+        std::sort(ids.begin(), ids.end());
+        for (auto id = ids.cbegin(); id != ids.cend() && rc == SQLITE_DONE; ++id) {
             sqlite3_reset(raw);
-            sqlite3_bind_int64(raw, 1, it.key());
+            sqlite3_bind_int64(raw, 1, *id);
             if ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-                addPath(hits, raw, it.value());
+                addPath(hits, raw, masks.value(*id));
                 rc = sqlite3_step(raw);
             }
         }

@@ -22,7 +22,7 @@ public:
     static constexpr int ApplicationId = 0x46696478;
     static constexpr int Version = 1;
     // The most words a match looks for: one bit each.
-    static constexpr int MaxWords = 64;
+    static constexpr int MaxWords = ContentHits::MaxWords;
 
     // What a file was like when it was read: its size in bytes and its modified time in
     // milliseconds since 1970.

@@ -155,6 +155,12 @@ void ContentIndexer::cancel()
     m_run->summary.cancelled = true;
     m_run->shared->cancel();
     m_run->writer->stop();
+    // Still opening the index (a large one is checked first): nothing was looked at, and the
+    // writer ends on its own once it has opened it.
+    if (!m_run->opened && !m_run->failure) {
+        const std::unique_ptr<Run> run = endRun();
+        emit finished(run->summary);
+    }
 }
 
 void ContentIndexer::opened(const QHash<QString, Stamp>& stamps, int removed)
@@ -288,20 +294,35 @@ void ContentIndexer::checkDrives()
     Run& run = *m_run;
     const qint64 now = ContentRead::Alive::nowMs();
     bool changed = false;
+    int held = 0; // the queue's threads held by drives given up on
     for (Drive& drive : run.drives) {
         const std::shared_ptr<ContentRead::Alive> alive = drive.alive;
+        held += drive.hung && alive ? 1 : 0;
         if (drive.hung || !alive || alive->waiting || alive->lastSign == 0 ||
             now - alive->lastSign < m_patienceMs)
             continue;
-        drive.hung = true;
-        run.summary.notAnswering += 1 + int(drive.files.size());
-        drive.files.clear();
+        giveUp(drive);
+        held += 1;
         changed = true;
     }
+    // With every thread of the queue held that way, the work of the other drives cannot start.
+    if (held >= DriveQueue::Threads)
+        for (Drive& drive : run.drives)
+            if (!drive.hung && (drive.alive || !drive.files.empty())) {
+                giveUp(drive);
+                changed = true;
+            }
     if (changed) {
         reportProgress(false);
         tryToEnd();
     }
+}
+
+void ContentIndexer::giveUp(Drive& drive)
+{
+    drive.hung = true;
+    m_run->summary.notAnswering += (drive.alive ? 1 : 0) + int(drive.files.size());
+    drive.files.clear();
 }
 
 // Once every file has been looked at (or its drive given up on) and every text read written, the

@@ -83,6 +83,7 @@ private:
     void extract(int file, ContentIndex::Stamp stamp, QByteArray bytes, qint64 reserved);
     void written(int count);
     void checkDrives();
+    void giveUp(Drive& drive);
     void tryToEnd();
     void writerEnded();
     std::unique_ptr<Run> endRun();
