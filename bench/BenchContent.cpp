@@ -5,6 +5,7 @@
 #include "data/content/ContentIndex.h"
 #include "data/content/ContentIndexer.h"
 #include "data/records/RecordStore.h"
+#include "ui/preview/PdfRenderer.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <memory>
-#include <poppler-qt6.h>
 #include <sqlite3.h>
 
 namespace {
@@ -69,32 +69,28 @@ ContentIndexer::Summary runIndexer(const QString& indexFile, const BenchCorpus& 
     return summary;
 }
 
-// What a preview does to show a PDF: the file read, loaded, and its first page drawn at the
-// preview's width, smoothed.
-QImage firstPage(const QString& path)
+QByteArray bytesOf(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ChildFailed(QStringLiteral("cannot read %1").arg(path));
-    const std::unique_ptr<Poppler::Document> document =
-        Poppler::Document::loadFromData(file.readAll());
-    const std::unique_ptr<Poppler::Page> page = document ? document->page(0) : nullptr;
-    if (!page)
-        throw ChildFailed(QStringLiteral("poppler cannot load %1").arg(path));
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    const double dpi = PreviewWidth * 72.0 / page->pageSizeF().width();
-    return page->renderToImage(dpi, dpi);
+    return file.readAll();
+}
+
+// What the preview does to show a PDF: the file read, loaded, and its first page drawn at the
+// preview's width (no find, so no words marked).
+QImage firstPage(const QString& path)
+{
+    PdfRenderer pdf;
+    if (!pdf.load(bytesOf(path)))
+        throw ChildFailed(QStringLiteral("the preview cannot load %1").arg(path));
+    return pdf.render(0, PreviewWidth, {}).image;
 }
 
 double pageWidthPoints(const QString& path)
 {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const std::unique_ptr<Poppler::Document> document =
-        Poppler::Document::loadFromData(file.readAll());
-    const std::unique_ptr<Poppler::Page> page = document ? document->page(0) : nullptr;
-    return page ? page->pageSizeF().width() : 0;
+    PdfRenderer pdf;
+    return pdf.load(bytesOf(path)) ? pdf.pageSize(0).width() : 0;
 }
 
 // The first records' files made the corpus's documents, in their order; how many.
