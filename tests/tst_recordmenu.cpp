@@ -33,12 +33,18 @@ private slots:
     {
         QTest::addColumn<bool>("english");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("English")
-            << true
-            << QStringList{
-                   "Open file",    "Preview",         "Open containing folder", "Copy path",
-                   "Locate file…", "Replace folder…", "Find missing files…",    "Edit record…",
-                   "Export…",      "Import…"};
+        QTest::newRow("English") << true
+                                 << QStringList{"Open file",
+                                                "Preview",
+                                                "Open containing folder",
+                                                "Copy path",
+                                                "Locate file…",
+                                                "Replace folder…",
+                                                "Find missing files…",
+                                                "Read the files' text",
+                                                "Edit record…",
+                                                "Export…",
+                                                "Import…"};
         QTest::newRow("Italian") << false
                                  << QStringList{"Apri il file",
                                                 "Anteprima",
@@ -47,6 +53,7 @@ private slots:
                                                 "Trova il file…",
                                                 "Sostituisci la cartella…",
                                                 "Trova i file mancanti…",
+                                                "Leggi il testo dei file",
                                                 "Modifica il record…",
                                                 "Esporta…",
                                                 "Importa…"};
