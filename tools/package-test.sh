@@ -18,12 +18,13 @@ if [ "${FASC_HIDDEN_SYSTEM_LIBS:-}" != yes ] && [ "$(id -u)" -eq 0 ] && unshare 
 fi
 if [ "${FASC_HIDDEN_SYSTEM_LIBS:-}" = yes ]; then
     empty=$(mktemp)
-    for lib in /usr/lib/x86_64-linux-gnu/libQt6*.so.6.* /usr/lib/x86_64-linux-gnu/libsqlite3.so.0.*; do
+    for lib in /usr/lib/x86_64-linux-gnu/libQt6*.so.6.* /usr/lib/x86_64-linux-gnu/libsqlite3.so.0.* \
+        /usr/lib/x86_64-linux-gnu/libpoppler*.so.* /usr/lib/x86_64-linux-gnu/libzip.so.*; do
         mount --bind "$empty" "$lib"
     done
     mount -t tmpfs none /usr/lib/x86_64-linux-gnu/qt6
     [ ! -d /usr/share/qt6/translations ] || mount -t tmpfs none /usr/share/qt6/translations
-    echo "system Qt, its plugins and translations, and SQLite hidden"
+    echo "system Qt, its plugins and translations, SQLite, poppler and libzip hidden"
 else
     echo "system libraries not hidden (needs root and unshare); checking the loaded ones only"
 fi
@@ -176,10 +177,12 @@ setxkbmap us -variant intl || fail "setxkbmap could not set the US international
 app=$!
 check_loaded "$app" "$italian" libqxcb.so
 check_main_panel "$app"
-# Every plugin the folder carries (offscreen's is seen below) was loaded, from the folder: the
+# Every plugin the folder carries (offscreen's is seen below; the image formats' are loaded for a
+# picture) was loaded, from the folder: the
 # GTK theme, IBus's input context and, IBus not running, the compose one in its place.
 loaded_from_folder() { grep -qF "$italian/$1" "/proc/$app/maps"; }
-plugins=$(cd "$italian" && find plugins -name '*.so' ! -name libqoffscreen.so | sort)
+plugins=$(cd "$italian" && find plugins -name '*.so' ! -name libqoffscreen.so ! -path '*/imageformats/*' |
+    sort)
 for plugin in $plugins; do
     wait_for 30 loaded_from_folder "$plugin" ||
         fail "$plugin not loaded: $(grep -F "${plugin##*/}" "$work/italiano.log" | tail -n 2)"
@@ -210,6 +213,51 @@ echo "Italian desktop: a dead_acute e dead_grave a typed \"aéà\""
 kill "$app"
 wait "$app" 2>/dev/null || true
 app=
+
+# ---- a PDF's preview, poppler and Qt from the folder ----
+# a one-page PDF (its cross-reference table left for poppler to rebuild) and a record for it
+printf '%s\n' '%PDF-1.4' '1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj' \
+    '2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj' \
+    '3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R' \
+    '/Resources << /Font << /F1 5 0 R >> >> >> endobj' '4 0 obj << /Length 44 >> stream' \
+    'BT /F1 24 Tf 20 100 Td (Fascicolario) Tj ET' 'endstream endobj' \
+    '5 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj' \
+    'trailer << /Size 6 /Root 1 0 R >>' '%%EOF' >"$work/contratto.pdf"
+# the shell through the folder's own SQLite, the system's being hidden
+LD_LIBRARY_PATH="$italian/lib" sqlite3 "$italian/Fascicolario.db" \
+    "CREATE TABLE IF NOT EXISTS records (Categoria TEXT, Destinatario TEXT, Oggetto TEXT, Note TEXT, File TEXT); INSERT INTO records VALUES ('Lavoro', 'Rossi', 'contratto', '', '$work/contratto.pdf')" ||
+    fail "the record could not be stored"
+(cd "$italian" && exec env -u QT_QPA_PLATFORM ./Fascicolario) &
+app=$!
+check_loaded "$app" "$italian" libqxcb.so
+check_main_panel "$app"
+win=$(shown "$app")
+eval "$(xdotool getwindowgeometry --shell "$win")"
+menuBar=$((HEIGHT - 586))
+# the main panel's View all records link, then the grid's first row, then Space
+xdotool mousemove --window "$win" $((157 + 354 + 30)) $((menuBar + 126 + 78 + 12)) click 1
+sleep 1
+xdotool mousemove --window "$win" $((24 + 30 + 60)) $((menuBar + 77 + 19 + 30)) click 1 key space
+# a window of its own, titled with the file's name
+preview_shown() {
+    local w
+    for w in $(shown "$app"); do
+        [ "$(xdotool getwindowname "$w")" != "Anteprima – contratto.pdf" ] || return 0
+    done
+    return 1
+}
+wait_for 30 preview_shown ||
+    fail "no preview window: $(for w in $(shown "$app"); do xdotool getwindowname "$w"; done)"
+sleep 2 # the page is read and drawn meanwhile
+running "$app" || fail "the program ended while previewing a PDF"
+grep -qF "$italian/lib/libpoppler-qt6.so" "/proc/$app/maps" || fail "poppler not loaded from the folder"
+if grep -E 'libpoppler|libzip' "/proc/$app/maps" | grep -vF "$italian" | grep -q .; then
+    fail "poppler or libzip from outside the folder"
+fi
+kill "$app"
+wait "$app" 2>/dev/null || true
+app=
+echo "preview: a PDF previewed in a window of its own, poppler loaded from the folder"
 
 # ---- offscreen, started from another folder with lists of its own ----
 printf 'Lavoro\r\n' >ctg
