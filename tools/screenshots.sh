@@ -2,7 +2,8 @@
 # Takes screenshots of the real program under Xvfb: the main panel, the insert screen, the two
 # name list screens and the view screen, in Italian and in English, over a small sample catalogue
 # whose files lie in /tmp/laura (made here, but for one file that has moved away); then the grid's
-# context menu, a record being edited, and the preview of a PDF with a word of the find box marked.
+# context menu, a record being edited, the preview of a PDF with a word of the find box marked, and
+# the find box finding a record by a word of its file's text (once the files' text has been read).
 #   bash tools/screenshots.sh [OUTDIR]     (default: docs/screenshots)
 # Needs: xvfb, xdotool, imagemagick (installed here when missing and running as root).
 set -euo pipefail
@@ -125,7 +126,7 @@ for lang in it en; do
     menu=$((HEIGHT - 586))
     xdotool mousemove --window "$win" 300 $((137 + menu)) click 3
     sleep 0.7
-    import -window root -crop "620x325+$((X + 20))+$((Y + menu + 40))" +repage "$out/menu-$lang.png"
+    import -window root -crop "620x350+$((X + 20))+$((Y + menu + 40))" +repage "$out/menu-$lang.png"
     xdotool key Escape
     sleep 0.3
     # the missing file in the grid, with its tooltip
@@ -151,6 +152,31 @@ for lang in it en; do
     xdotool key space
     sleep 2.5
     import -window "$(xdotool search --name '^(Anteprima|Preview) ' | head -n 1)" "$out/preview-$lang.png"
+    kill "$app"; wait "$app" 2>/dev/null || true
+    # the files' text read (the menu's fourth item from the bottom), then a word only the
+    # contract's text holds typed in the find box, its tooltip shown
+    rm -f "$work/Fascicolario.idx"
+    (cd "$work" && exec ./Fascicolario) >/dev/null 2>&1 &
+    app=$!
+    sleep 2
+    click $((157 + 354 + 20)) $((126 + 78 + 10))  # Label11: view screen
+    win=$(xdotool search --name '^Fascicolario$' | head -n 1)
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    menu=$((HEIGHT - 586))
+    xdotool mousemove --window "$win" 300 $((137 + menu)) click 3
+    sleep 0.7
+    xdotool key Up Up Up Up Return
+    sleep 3
+    # the summary's OK, where the box puts it over the window, in either language (no window
+    # manager gives the box the keyboard)
+    xdotool mousemove --window "$win" 595 315 click 1
+    sleep 0.5
+    click $((8 + 480 + 60)) $((21 + 430 + 10))    # the find box
+    xdotool type --delay 60 disdetta
+    sleep 1
+    xdotool mousemove --window "$win" $((8 + 480 + 100)) $((menu + 21 + 430 + 10))
+    sleep 2
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/textfind-$lang.png"
     kill "$app"; wait "$app" 2>/dev/null || true
 done
 echo "screenshots in $out"

@@ -50,7 +50,7 @@ void TextReading::flow()
 {
     using M = Messages::Id;
     const QString index = ContentIndex::fileFor(m_catalogue.fileName());
-    const std::unique_ptr<ProgressWindow> progress = m_desktop.progress(
+    std::unique_ptr<ProgressWindow> progress = m_desktop.progress(
         m_anchor->window(), {QStringLiteral("TextReadingProgress"), m_text(M::ReadingTexts),
                              m_text(M::CsvCancel), 0, m_progressDelayMs});
     std::optional<ContentIndexer::Summary> summary;
@@ -79,6 +79,7 @@ void TextReading::flow()
         loop.exec();
     for (const QMetaObject::Connection& c : connections)
         disconnect(c);
+    progress.reset(); // closed before anything is said
     if (failure)
         throw AppError(*failure);
     if (!summary)
