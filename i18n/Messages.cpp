@@ -203,9 +203,10 @@ constexpr std::array Table{
     Pair{Id::ListIsAFolder, "It is a folder", "È una cartella"},
     Pair{Id::InvalidFilter, "Invalid filter \"%1\"", "Filtro non valido \"%1\""},
     // the files' text
-    Pair{Id::FoundByContent,
-         "%1 of them found by the text of its file|%1 of them found by the text of their file",
-         "%1 di questi trovato nel testo del suo file|%1 di questi trovati nel testo del loro file"},
+    Pair{
+        Id::FoundByContent,
+        "%1 of them found by the text of its file|%1 of them found by the text of their file",
+        "%1 di questi trovato nel testo del suo file|%1 di questi trovati nel testo del loro file"},
     Pair{Id::MenuReadTexts, "Read the files' text", "Leggi il testo dei file"},
     Pair{Id::ReadingTexts, "Reading the files' text…", "Lettura del testo dei file…"},
     Pair{Id::ReadTextsResult,
