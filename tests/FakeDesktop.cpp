@@ -59,25 +59,28 @@ void FakeDesktop::boxShown()
 
 void FakeDesktop::message(const QString& text)
 {
-    boxes.append({Kind::Message, QGuiApplication::applicationDisplayName(), text, windowsShown()});
+    boxes.append({Kind::Message, QGuiApplication::applicationDisplayName(), text, windowsShown(),
+                  progressesOpen()});
     boxShown();
 }
 
 void FakeDesktop::errorMessage(const QString& text)
 {
-    boxes.append({Kind::Error, QStringLiteral("Error"), text, windowsShown()});
+    boxes.append({Kind::Error, QStringLiteral("Error"), text, windowsShown(), progressesOpen()});
     boxShown();
 }
 
 void FakeDesktop::applicationError(const QString& text)
 {
-    boxes.append({Kind::AppError, QGuiApplication::applicationDisplayName(), text, windowsShown()});
+    boxes.append({Kind::AppError, QGuiApplication::applicationDisplayName(), text, windowsShown(),
+                  progressesOpen()});
     boxShown();
 }
 
 bool FakeDesktop::confirm(const QString& text)
 {
-    boxes.append({Kind::Question, QGuiApplication::applicationDisplayName(), text, windowsShown()});
+    boxes.append({Kind::Question, QGuiApplication::applicationDisplayName(), text, windowsShown(),
+                  progressesOpen()});
     boxShown();
     return !confirmAnswers.isEmpty() && confirmAnswers.dequeue();
 }

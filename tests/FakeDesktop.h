@@ -6,6 +6,7 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,7 +22,8 @@ public:
         Kind kind;
         QString caption;
         QString text;
-        int windowsShown; // top-level windows visible when the box appeared
+        int windowsShown;       // top-level windows visible when the box appeared
+        int progressesOpen = 0; // progress windows not yet closed then
     };
 
     void message(const QString& text) override;
@@ -55,6 +57,11 @@ public:
     };
     // Every progress window made so far, oldest first.
     QList<std::shared_ptr<ProgressShown>> progresses;
+    int progressesOpen() const
+    {
+        return int(std::count_if(progresses.begin(), progresses.end(),
+                                 [](const auto& p) { return !p->closed; }));
+    }
     // The user's click on Cancel in the window showing `label`, made once it has been told `step`
     // values (0: as soon as it is made) and delivered when the event loop next runs, as a real
     // click is. Used up by the first window that matches.

@@ -84,7 +84,8 @@ private slots:
 
         readTexts(s);
         QCOMPARE(boxTexts(s), QStringList{summary});
-        QCOMPARE(readBytes(s.db()), catalogue); // the catalogue is only read
+        QCOMPARE(s.desktop.boxes[0].progressesOpen, 0); // said once its window is gone
+        QCOMPARE(readBytes(s.db()), catalogue);         // the catalogue is only read
         QVERIFY(QFile::exists(s.folder() + "/Fascicolario.idx"));
         // the words in the find box are looked for again, in the text just read
         s.store().view().waitForFind();
