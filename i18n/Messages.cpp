@@ -209,16 +209,13 @@ constexpr std::array Table{
         "%1 di questi trovato nel testo del suo file|%1 di questi trovati nel testo del loro file"},
     Pair{Id::MenuReadTexts, "Read the files' text", "Leggi il testo dei file"},
     Pair{Id::ReadingTexts, "Reading the files' text…", "Lettura del testo dei file…"},
-    Pair{Id::ReadTextsResult,
-         "The files' text has been read, for the find box.\n\nRead: %1\nUnchanged: %2\n"
-         "Missing (their text is kept): %3\nUnreadable: %4\nOn a drive that does not answer: %5",
-         "Il testo dei file è stato letto, per la casella Trova.\n\nLetti: %1\nInvariati: %2\n"
-         "Mancanti (il loro testo resta): %3\nIlleggibili: %4\nSu un'unità che non risponde: %5"},
-    Pair{Id::ReadTextsCancelled,
-         "Reading the files' text was cancelled; what was read is kept.\n\nRead: %1\n"
-         "Unchanged: %2\nMissing (their text is kept): %3\nUnreadable: %4\n"
+    Pair{Id::ReadTextsResult, "The files' text has been read, for the find box.",
+         "Il testo dei file è stato letto, per la casella Trova."},
+    Pair{Id::ReadTextsCancelled, "Reading the files' text was cancelled; what was read is kept.",
+         "La lettura del testo dei file è stata annullata; ciò che è stato letto resta."},
+    Pair{Id::ReadTextsCounts,
+         "Read: %1\nUnchanged: %2\nMissing (their text is kept): %3\nUnreadable: %4\n"
          "On a drive that does not answer: %5",
-         "La lettura del testo dei file è stata annullata; ciò che è stato letto resta.\n\n"
          "Letti: %1\nInvariati: %2\nMancanti (il loro testo resta): %3\nIlleggibili: %4\n"
          "Su un'unità che non risponde: %5"},
     // The preview of a record's file.

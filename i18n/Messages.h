@@ -112,8 +112,9 @@ enum class Id {
     FoundByContent,     // counted: records found with their file's text
     MenuReadTexts,      // the menu item that reads the files' text
     ReadingTexts,       // the progress window's label
-    ReadTextsResult,    // %1 read, %2 unchanged, %3 missing, %4 unreadable, %5 not answering
-    ReadTextsCancelled, // the same, for a reading cancelled
+    ReadTextsResult,    // the summary's first line: the reading ended
+    ReadTextsCancelled, // ... or was cancelled
+    ReadTextsCounts,    // %1 read, %2 unchanged, %3 missing, %4 unreadable, %5 not answering
     // The preview of a record's file.
     MenuPreview,     // the menu's item, and the window's title when it shows no file
     PreviewTitle,    // %1: the file's name

@@ -85,7 +85,9 @@ void TextReading::flow()
     if (!summary)
         return;
     emit textsChanged();
-    m_desktop.message(m_text(summary->cancelled ? M::ReadTextsCancelled : M::ReadTextsResult)
+    m_desktop.message(m_text(summary->cancelled ? M::ReadTextsCancelled : M::ReadTextsResult) +
+                      QStringLiteral("\n\n") +
+                      m_text(M::ReadTextsCounts)
                           .arg(summary->read)
                           .arg(summary->unchanged)
                           .arg(summary->missing)
