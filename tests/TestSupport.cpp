@@ -108,7 +108,8 @@ static QString sqlValue(const QString& v)
 
 void writeCatalogue(const QString& path, const QList<Record>& records)
 {
-    QString sql = QStringLiteral("CREATE TABLE records (Categoria TEXT, Destinatario TEXT, "
+    // one transaction: thousands of records are written in a moment
+    QString sql = QStringLiteral("BEGIN; CREATE TABLE records (Categoria TEXT, Destinatario TEXT, "
                                  "Oggetto TEXT, Note TEXT, File TEXT);");
     for (const Record& r : records) {
         QStringList values;
@@ -116,7 +117,7 @@ void writeCatalogue(const QString& path, const QList<Record>& records)
             values << sqlValue(v);
         sql += QStringLiteral("INSERT INTO records VALUES (%1);").arg(values.join(u','));
     }
-    runSql(path, sql);
+    runSql(path, sql + QStringLiteral("COMMIT;"));
 }
 
 void touch(const QString& path)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -420,6 +421,48 @@ private slots:
         QCOMPARE(result.changes.to(0), tree + "/sub/" + name);
     }
 #endif
+
+    // Enough records for the catalogue to keep them in several blocks (copied on two threads),
+    // in many folders, looked at folder by folder in another order than the catalogue's.
+    void manyRecordsInManyFolders()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Fascicolario.db");
+        QList<Record> records;
+        QSet<QString> found;
+        for (int i = 0; i < 10000; ++i) {
+            const QString name = QStringLiteral("f%1.pdf").arg(i);
+            const QString where = dir.filePath(QStringLiteral("here/%1/").arg(i % 97));
+            // every tenth file has gone into the tree searched
+            touch(i % 10 == 0 ? dir.filePath(QStringLiteral("tree/%1/").arg(i % 7)) + name
+                              : where + name);
+            if (i % 10 == 0)
+                found << dir.filePath(QStringLiteral("tree/%1/").arg(i % 7)) + name;
+            records << record(QStringLiteral("C%1").arg((i * 7919) % 601), "a", "", "",
+                              where + name);
+        }
+        writeCatalogue(path, records);
+        RecordStore store;
+        store.open(path);
+        const RecordFiles files = store.catalogue().recordFiles();
+        QStringList copied;
+        for (size_t i = 0; i < files.size(); ++i)
+            copied << QString::fromUtf8(files.path(i));
+        QCOMPARE(copied, filesOf(store));
+
+        const MissingFiles::Result result =
+            MissingFiles::search(files, dir.filePath("tree").toUtf8(), "/");
+        QCOMPARE((QList<int>{result.missing, result.found, result.ambiguous, result.notFound}),
+                 (QList<int>{1000, 1000, 0, 0}));
+        QCOMPARE(result.filesSeen, 1000);
+        QCOMPARE(store.catalogue().relink(result.changes), 1000);
+        int moved = 0;
+        for (const QString& file : filesOf(store)) {
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+            moved += found.contains(file);
+        }
+        QCOMPARE(moved, 1000);
+    }
 
     void aSearchStoppedOrOfAFolderThatIsNotThereChangesNothing()
     {

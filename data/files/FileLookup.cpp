@@ -18,7 +18,7 @@ std::string_view parentOf(std::string_view path)
 
 } // namespace
 
-FileLookup::FileLookup() = default;
+FileLookup::FileLookup(Keep keep) : m_keep(keep) {}
 FileLookup::~FileLookup() = default;
 
 bool FileLookup::exists(QByteArrayView path)
@@ -41,38 +41,49 @@ bool FileLookup::exists(QByteArrayView path)
     return f.contains(std::string_view(name.data(), size_t(name.size())));
 }
 
-bool FileLookup::Folder::contains(std::string_view name) const
+bool FileLookup::Folder::contains(std::string_view n) const
 {
-    const auto nameAt = [this](quint32 start) {
-        return std::string_view(names.constData() + start);
-    };
     const auto it =
-        std::lower_bound(starts.begin(), starts.end(), name,
-                         [&](quint32 start, std::string_view n) { return nameAt(start) < n; });
-    return it != starts.end() && nameAt(*it) == name;
+        std::lower_bound(places.begin(), places.end(), n,
+                         [this](const Name& p, std::string_view n) { return name(p) < n; });
+    return it != places.end() && name(*it) == n;
 }
 
 const FileLookup::Folder& FileLookup::folder(std::string_view path)
 {
-    if (const auto it = m_folders.find(path); it != m_folders.end())
+    // files asked about one folder after another ask for the same folder again and again
+    if (m_last && m_last->first == path)
+        return m_last->second;
+    if (const auto it = m_folders.find(path); it != m_folders.end()) {
+        m_last = &*it;
         return it->second;
+    }
     Folder f;
+    if (m_keep == Keep::LastFolder && !m_folders.empty()) {
+        // the last folder's memory, for this one's names
+        Folder last = std::move(m_folders.begin()->second);
+        m_folders.clear();
+        m_last = nullptr;
+        f.names = std::move(last.names);
+        f.names.truncate(0);
+        f.places = std::move(last.places);
+        f.places.clear();
+    }
     if (!folderThere(parentOf(path))) {
         // its parent is not there: neither is it
     } else if (LocalPath::entries(QByteArrayView(path), [&f](QByteArrayView name) {
-                   f.starts.push_back(quint32(f.names.size()));
-                   f.names.append(name).append('\0');
+                   f.places.push_back({quint32(f.names.size()), quint32(name.size())});
+                   f.names.append(name);
                })) {
         f.state = Folder::State::Listed;
-        const auto nameAt = [&f](quint32 start) {
-            return std::string_view(f.names.constData() + start);
-        };
-        std::sort(f.starts.begin(), f.starts.end(),
-                  [&](quint32 a, quint32 b) { return nameAt(a) < nameAt(b); });
+        std::sort(
+            f.places.begin(), f.places.end(),
+            [&f](const Folder::Name& a, const Folder::Name& b) { return f.name(a) < f.name(b); });
     } else if (LocalPath::isFolder(QByteArrayView(path))) {
         f.state = Folder::State::Unlisted;
     }
-    return m_folders.emplace(std::string(path), std::move(f)).first->second;
+    m_last = &*m_folders.emplace(std::string(path), std::move(f)).first;
+    return m_last->second;
 }
 
 bool FileLookup::folderThere(std::string_view path)

@@ -13,11 +13,15 @@
 // answers for every file in it. Paths are bytes (see platform/system/LocalPath.h), absolute.
 class FileLookup final {
 public:
-    FileLookup();
+    // What it keeps of the folders read: all of them, for files asked about in any order; or
+    // the last one only, for files asked about folder by folder (its memory serves the next).
+    enum class Keep { AllFolders, LastFolder };
+    explicit FileLookup(Keep keep = Keep::AllFolders);
     ~FileLookup();
     FileLookup(const FileLookup&) = delete;
     FileLookup& operator=(const FileLookup&) = delete;
 
+    // Faster for files asked about folder by folder.
     bool exists(QByteArrayView path);
 
 private:
@@ -28,10 +32,18 @@ private:
     struct Folder {
         // not there; its names listed; there, but not readable: each name is asked about
         enum class State { Missing, Listed, Unlisted } state = State::Missing;
-        // the names, one after the other, each ended by a NUL (no name holds one), and where
-        // each begins, in the names' byte order: one allocation per folder, however many files
+        // the names, one after the other, and where each lies, in the names' byte order: two
+        // allocations per folder, however many files
         QByteArray names;
-        std::vector<quint32> starts;
+        struct Name {
+            quint32 start;
+            quint32 size;
+        };
+        std::vector<Name> places;
+        std::string_view name(const Name& n) const
+        {
+            return std::string_view(names.constData() + n.start, n.size);
+        }
         bool contains(std::string_view name) const;
     };
     const Folder& folder(std::string_view path);
@@ -39,6 +51,9 @@ private:
     // answers for all of its folders at once.
     bool folderThere(std::string_view path);
 
+    Keep m_keep;
     std::unordered_map<std::string, Folder, Hash, std::equal_to<>> m_folders;
     std::unordered_map<std::string, bool, Hash, std::equal_to<>> m_there;
+    // the folder asked for last (an element's place in the map stays as the map grows)
+    const std::pair<const std::string, Folder>* m_last = nullptr;
 };

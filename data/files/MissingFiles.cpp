@@ -3,13 +3,16 @@
 #include "data/files/FileLookup.h"
 #include "platform/system/LocalPath.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace MissingFiles {
@@ -41,67 +44,96 @@ std::string_view view(QByteArrayView bytes)
 // folders (every folder is read by one of them only).
 constexpr unsigned Lookers = 2;
 
+constexpr quint32 NoFolder = std::numeric_limits<quint32>::max();
+
+// The records of share `share`, folder after folder (in each, in the records' order): each
+// folder's names are then read once and stay at hand while its records are looked for. In the
+// catalogue's order the folders come in no order, and every record would wait for its folder's
+// names to come from memory.
+std::vector<quint32> shareByFolder(const RecordFiles& files, unsigned share)
+{
+    // each folder by its bytes in the first of its records: a few thousand folders' bytes,
+    // looked at again and again, stay in the processor's cache
+    std::unordered_map<std::string_view, quint32, Hash, std::equal_to<>> folderIds;
+    std::vector<quint32> folderOf(files.size(), NoFolder);
+    std::vector<quint32> begins; // first the records of each folder, then where they begin
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QByteArrayView path = files.path(i);
+        const qsizetype nameAt = nameStart(path);
+        if (nameAt == path.size())
+            continue;
+        const std::string_view folder = view(path.first(nameAt));
+        if (Hash{}(folder) % Lookers != share)
+            continue;
+        const auto [it, added] = folderIds.try_emplace(folder, quint32(begins.size()));
+        if (added)
+            begins.push_back(0);
+        folderOf[i] = it->second;
+        ++begins[it->second];
+    }
+    quint32 at = 0;
+    for (quint32& begin : begins)
+        at += std::exchange(begin, at);
+    std::vector<quint32> records(at);
+    for (size_t i = 0; i < files.size(); ++i)
+        if (folderOf[i] != NoFolder)
+            records[begins[folderOf[i]]++] = quint32(i);
+    return records;
+}
+
 // Marks in `missing` the records of share `share` whose file is not where they say. Stops when
 // `stop` is set; counts the records looked at in `done`.
 void lookForShare(const RecordFiles& files, QByteArrayView baseFolder, unsigned share,
                   std::vector<char>& missing, const std::atomic<bool>& stop,
                   std::atomic<qint64>& done)
 {
-    FileLookup lookup;
-    qint64 looked = 0;
-    for (size_t i = 0; i < files.size(); ++i) {
-        const QByteArrayView path = files.path(i);
-        const qsizetype nameAt = nameStart(path);
-        if (nameAt == path.size())
-            continue;
-        if (std::hash<std::string_view>{}(view(path.first(nameAt))) % Lookers != share)
-            continue;
-        if (++looked % Step == 0) {
+    const std::vector<quint32> records = shareByFolder(files, share);
+    FileLookup lookup(FileLookup::Keep::LastFolder);
+    // the records of a folder lie all over the copy: each is asked for ahead of its turn
+    constexpr size_t Ahead = 8;
+    for (size_t k = 0; k < records.size(); ++k) {
+        if (k + 2 * Ahead < records.size())
+            files.prefetchPlace(records[k + 2 * Ahead]);
+        if (k + Ahead < records.size())
+            files.prefetchPath(records[k + Ahead]);
+        if ((k + 1) % Step == 0) {
             done += Step;
             if (stop)
                 return;
         }
+        const quint32 i = records[k];
+        const QByteArrayView path = files.path(i);
         missing[i] = !(isRelativePath(path) ? lookup.exists(absoluteFile(path, baseFolder))
                                             : lookup.exists(path));
     }
-    done += looked % Step;
+    done += qint64(records.size() % Step);
 }
 
-// The records' files, each looked for where it should be, then by its name among `places`.
-void matchRecords(const RecordFiles& files, QByteArrayView baseFolder, const Places& places,
-                  const GoOn& goOn, Progress& progress, Result& result)
+// The folder searched and the folders below it: where each name lies. Stops when `stop` is set;
+// counts the files seen in `seen`. Returns why the folder could not be read.
+QString walk(QByteArrayView folder, Places& places, const std::atomic<bool>& stop,
+             std::atomic<qint64>& seen)
 {
-    progress.records = qint64(files.size());
-    std::vector<char> missing(files.size(), 0);
-    std::atomic<bool> stop = false;
-    std::atomic<qint64> done = 0;
-    std::mutex mutex;
-    std::condition_variable ended;
-    unsigned running = Lookers;
-    std::vector<std::thread> lookers;
-    for (unsigned share = 0; share < Lookers; ++share)
-        lookers.emplace_back([&, share] {
-            lookForShare(files, baseFolder, share, missing, stop, done);
-            const std::lock_guard lock(mutex);
-            if (--running == 0)
-                ended.notify_one();
-        });
-    // this thread asks now and then whether to go on
-    {
-        std::unique_lock lock(mutex);
-        while (!ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return running == 0; })) {
-            progress.recordsDone = done;
-            if (goOn && !goOn(progress)) {
-                stop = true;
-                result.stopped = true;
-                break;
-            }
+    qint64 files = 0;
+    const QString error = LocalPath::walkFiles(folder, [&](QByteArrayView path, qsizetype nameAt) {
+        if (++files % Step == 0) {
+            seen += Step;
+            if (stop)
+                return false;
         }
-    }
-    for (std::thread& looker : lookers)
-        looker.join();
-    if (result.stopped)
-        return;
+        Place& place = places[std::string(view(path.sliced(nameAt)))];
+        if (place.count++ == 0)
+            place.path = view(path);
+        return true;
+    });
+    seen += files % Step;
+    return error;
+}
+
+// The missing records, each by its name among `places`.
+void match(const RecordFiles& files, const std::vector<char>& missing, const Places& places,
+           Result& result)
+{
     for (size_t i = 0; i < files.size(); ++i) {
         if (!missing[i])
             continue;
@@ -127,27 +159,58 @@ Result search(const RecordFiles& files, QByteArrayView folder, QByteArrayView ba
 {
     Result result;
     Progress progress;
+    progress.records = qint64(files.size());
     Places places;
-    result.error = LocalPath::walkFiles(folder, [&](QByteArrayView path, qsizetype nameAt) {
-        if (progress.filesSeen++ % Step == 0 && goOn && !goOn(progress)) {
-            result.stopped = true;
-            return false;
-        }
-        Place& place = places[std::string(view(path.sliced(nameAt)))];
-        if (place.count++ == 0)
-            place.path = view(path);
-        return true;
+    std::vector<char> missing(files.size(), 0);
+    std::atomic<bool> stop = false;
+    std::atomic<qint64> seen = 0;
+    std::atomic<qint64> done = 0;
+    std::mutex mutex;
+    std::condition_variable ended;
+    unsigned running = 1 + Lookers;
+    const auto end = [&] {
+        const std::lock_guard lock(mutex);
+        if (--running == 0)
+            ended.notify_one();
+    };
+    // the folder searched and the records' own folders are read at the same time
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        result.error = walk(folder, places, stop, seen);
+        if (!result.error.isEmpty())
+            stop = true; // nothing can be found: the records need no look
+        end();
     });
-    result.filesSeen = progress.filesSeen;
+    for (unsigned share = 0; share < Lookers; ++share)
+        threads.emplace_back([&, share] {
+            lookForShare(files, baseFolder, share, missing, stop, done);
+            end();
+        });
+    // this thread asks now and then whether to go on
+    {
+        std::unique_lock lock(mutex);
+        while (!ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return running == 0; })) {
+            progress.filesSeen = seen;
+            progress.recordsDone = done;
+            if (goOn && !goOn(progress)) {
+                stop = true;
+                result.stopped = true;
+                break;
+            }
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    result.filesSeen = seen;
     if (!result.error.isEmpty() || result.stopped)
         return result;
-    matchRecords(files, baseFolder, places, goOn, progress, result);
-    if (!result.stopped && goOn) {
+    if (goOn) {
+        progress.filesSeen = seen;
         progress.recordsDone = progress.records;
         result.stopped = !goOn(progress);
     }
-    if (result.stopped)
-        result.changes = {};
+    if (!result.stopped)
+        match(files, missing, places, result);
     return result;
 }
 

@@ -21,7 +21,8 @@ struct Result {
     PathChanges changes;  // each record found, to the file found
 };
 
-// What the search has done so far: the files seen in the folder, then the records looked at.
+// What the search has done so far: the files seen in the folder, and the records looked at
+// where they say their file is (both go on at the same time).
 struct Progress {
     qint64 filesSeen = 0;
     qint64 recordsDone = 0;

@@ -13,15 +13,29 @@ class RecordFiles final {
 public:
     void reserve(size_t records, qsizetype bytes);
     void add(qint64 rowId, QByteArrayView path);
+    // `other`'s records after these; its buffers are taken as they are.
+    void append(RecordFiles&& other);
     size_t size() const { return m_rowIds.size(); }
     bool empty() const { return m_rowIds.empty(); }
     qint64 rowId(size_t i) const { return m_rowIds[i]; }
     QByteArrayView path(size_t i) const;
+    // For going through the paths in another order than theirs: record `i`'s place in the
+    // buffer, then (once that has come) its path, asked for ahead of their turn.
+    void prefetchPlace(size_t i) const;
+    void prefetchPath(size_t i) const;
 
 private:
+    // the paths, one after the other, in one buffer or a few (each the paths of a run of records)
+    struct Part {
+        size_t first; // its first record
+        QByteArray paths;
+    };
+    const Part& partOf(size_t i) const;
+    qsizetype beginOf(size_t i, const Part& part) const;
+
     std::vector<qint64> m_rowIds;
-    QByteArray m_paths;
-    std::vector<qsizetype> m_ends; // where each path ends in m_paths
+    std::vector<Part> m_parts;
+    std::vector<qsizetype> m_ends; // where each path ends in its part
 };
 
 // New paths for the files of some records: each record's row, the path it holds and the path it

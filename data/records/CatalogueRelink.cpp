@@ -4,11 +4,14 @@
 #include "data/files/FileLookup.h"
 #include "data/store/StoreFile.h"
 #include "platform/system/LargeBlocks.h"
+#include "platform/system/Prefetch.h"
 
 #include <QDir>
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <span>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -178,34 +181,45 @@ Catalogue::MoveCount Catalogue::countMove(const FolderMove& move, const QString&
 
 namespace {
 
-// Asks for the memory at `at` to be read, without waiting for it.
-inline void prefetch(const void* at)
+// The paths of some blocks of rows (`rows` in all), in their order, with room for `records`.
+RecordFiles pathsOf(std::span<const std::vector<CatalogueRow>> blocks, size_t rows, size_t records)
 {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(at);
-#else
-    Q_UNUSED(at);
-#endif
+    RecordFiles files;
+    files.reserve(records, qsizetype(rows) * 80); // paths of about 60 bytes
+    // The rows' text lies all over the arena (rows are in category order, text in the order it
+    // came): each row's header, then its path, is asked for ahead of its turn, or the copy waits
+    // on memory at every row.
+    constexpr size_t Header = 16, Path = 8;
+    for (const std::vector<CatalogueRow>& block : blocks)
+        for (size_t i = 0; i < block.size(); ++i) {
+            if (i + Header < block.size())
+                prefetch(block[i + Header].rest);
+            if (i + Path < block.size())
+                prefetch(Catalogue::restPart(block[i + Path].rest, 2).data());
+            files.add(block[i].rowId, Catalogue::restPart(block[i].rest, 2));
+        }
+    return files;
 }
 
 } // namespace
 
 RecordFiles Catalogue::recordFiles() const
 {
-    RecordFiles files;
-    files.reserve(m_rows.size(), qsizetype(m_rows.size()) * 80); // paths of about 60 bytes
-    // The rows' text lies all over the arena (rows are in category order, text in the order it
-    // came): each row's header, then its path, is asked for ahead of its turn, or the copy waits
-    // on memory at every row.
-    constexpr size_t Header = 16, Path = 8;
-    for (const std::vector<Row>& block : m_rows.blocks())
-        for (size_t i = 0; i < block.size(); ++i) {
-            if (i + Header < block.size())
-                prefetch(block[i + Header].rest);
-            if (i + Path < block.size())
-                prefetch(restPart(block[i + Path].rest, 2).data());
-            files.add(block[i].rowId, restPart(block[i].rest, 2));
-        }
+    const std::vector<std::vector<Row>>& blocks = m_rows.blocks();
+    if (blocks.size() < 2)
+        return pathsOf(blocks, m_rows.size(), m_rows.size());
+    // Two halves at once, the second on a thread of its own: the copy mostly waits on memory.
+    const size_t half = blocks.size() / 2;
+    size_t secondRows = 0;
+    for (size_t b = half; b < blocks.size(); ++b)
+        secondRows += blocks[b].size();
+    RecordFiles second;
+    std::thread copying(
+        [&] { second = pathsOf(std::span(blocks).subspan(half), secondRows, secondRows); });
+    RecordFiles files =
+        pathsOf(std::span(blocks).first(half), m_rows.size() - secondRows, m_rows.size());
+    copying.join();
+    files.append(std::move(second));
     return files;
 }
 

@@ -49,6 +49,15 @@ void freeLargeBlock(void* block, std::size_t size)
         ::munmap(block, rounded(size));
 }
 
+void preferHugePages(void* buffer, std::size_t size)
+{
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer);
+    const std::uintptr_t first = (start + HugePage - 1) / HugePage * HugePage;
+    const std::uintptr_t end = (start + size) / HugePage * HugePage;
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 void giveBackFreedMemory()
 {
     ::malloc_trim(0);
@@ -68,6 +77,8 @@ void freeLargeBlock(void* block, std::size_t)
 {
     std::free(block);
 }
+
+void preferHugePages(void*, std::size_t) {}
 
 void giveBackFreedMemory() {}
 

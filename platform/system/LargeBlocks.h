@@ -9,6 +9,10 @@
 void* allocateLargeBlock(std::size_t size);
 // `size` as it was allocated.
 void freeLargeBlock(void* block, std::size_t size);
+// A hint for a large buffer taken elsewhere (a container's, reserved but not yet filled) that
+// is to be read all over: the system may back the whole pages inside it with huge pages, so
+// that reading it out of order does not wait on the processor's page tables at every step.
+void preferHugePages(void* buffer, std::size_t size);
 // Hands memory the program freed back to the system where the C library keeps it for reuse
 // (many small blocks freed after a large piece of work).
 void giveBackFreedMemory();
