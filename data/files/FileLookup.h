@@ -21,7 +21,8 @@ public:
     FileLookup(const FileLookup&) = delete;
     FileLookup& operator=(const FileLookup&) = delete;
 
-    // Faster for files asked about folder by folder.
+    // Cheapest for files asked about folder by folder: a folder is looked up once for its files
+    // in a row.
     bool exists(QByteArrayView path);
 
 private:
