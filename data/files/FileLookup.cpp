@@ -41,12 +41,15 @@ bool FileLookup::exists(QByteArrayView path)
     return f.contains(std::string_view(name.data(), size_t(name.size())));
 }
 
-bool FileLookup::Folder::contains(std::string_view n) const
+bool FileLookup::Folder::contains(std::string_view name) const
 {
+    const auto nameAt = [this](quint32 start) {
+        return std::string_view(names.constData() + start);
+    };
     const auto it =
-        std::lower_bound(places.begin(), places.end(), n,
-                         [this](const Name& p, std::string_view n) { return name(p) < n; });
-    return it != places.end() && name(*it) == n;
+        std::lower_bound(starts.begin(), starts.end(), name,
+                         [&](quint32 start, std::string_view n) { return nameAt(start) < n; });
+    return it != starts.end() && nameAt(*it) == name;
 }
 
 const FileLookup::Folder& FileLookup::folder(std::string_view path)
@@ -66,19 +69,21 @@ const FileLookup::Folder& FileLookup::folder(std::string_view path)
         m_last = nullptr;
         f.names = std::move(last.names);
         f.names.truncate(0);
-        f.places = std::move(last.places);
-        f.places.clear();
+        f.starts = std::move(last.starts);
+        f.starts.clear();
     }
     if (!folderThere(parentOf(path))) {
         // its parent is not there: neither is it
     } else if (LocalPath::entries(QByteArrayView(path), [&f](QByteArrayView name) {
-                   f.places.push_back({quint32(f.names.size()), quint32(name.size())});
-                   f.names.append(name);
+                   f.starts.push_back(quint32(f.names.size()));
+                   f.names.append(name).append('\0');
                })) {
         f.state = Folder::State::Listed;
-        std::sort(
-            f.places.begin(), f.places.end(),
-            [&f](const Folder::Name& a, const Folder::Name& b) { return f.name(a) < f.name(b); });
+        const auto nameAt = [&f](quint32 start) {
+            return std::string_view(f.names.constData() + start);
+        };
+        std::sort(f.starts.begin(), f.starts.end(),
+                  [&](quint32 a, quint32 b) { return nameAt(a) < nameAt(b); });
     } else if (LocalPath::isFolder(QByteArrayView(path))) {
         f.state = Folder::State::Unlisted;
     }

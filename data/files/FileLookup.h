@@ -33,18 +33,10 @@ private:
     struct Folder {
         // not there; its names listed; there, but not readable: each name is asked about
         enum class State { Missing, Listed, Unlisted } state = State::Missing;
-        // the names, one after the other, and where each lies, in the names' byte order: two
-        // allocations per folder, however many files
+        // the names, one after the other, each ended by a NUL (no name holds one), and where
+        // each begins, in the names' byte order: one allocation per folder, however many files
         QByteArray names;
-        struct Name {
-            quint32 start;
-            quint32 size;
-        };
-        std::vector<Name> places;
-        std::string_view name(const Name& n) const
-        {
-            return std::string_view(names.constData() + n.start, n.size);
-        }
+        std::vector<quint32> starts;
         bool contains(std::string_view name) const;
     };
     const Folder& folder(std::string_view path);
