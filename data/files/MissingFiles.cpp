@@ -2,6 +2,7 @@
 
 #include "data/files/FileLookup.h"
 #include "platform/system/LocalPath.h"
+#include "platform/system/Prefetch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -46,11 +47,18 @@ constexpr unsigned Lookers = 2;
 
 constexpr quint32 NoFolder = std::numeric_limits<quint32>::max();
 
+// A record's file, where its path lies in the copy.
+struct Entry {
+    const char* path;
+    quint32 size;
+    quint32 record;
+};
+
 // The records of share `share`, folder after folder (in each, in the records' order): each
 // folder's names are then read once and stay at hand while its records are looked for. In the
 // catalogue's order the folders come in no order, and every record would wait for its folder's
 // names to come from memory.
-std::vector<quint32> shareByFolder(const RecordFiles& files, unsigned share)
+std::vector<Entry> shareByFolder(const RecordFiles& files, unsigned share)
 {
     // each folder by its bytes in the first of its records: a few thousand folders' bytes,
     // looked at again and again, stay in the processor's cache
@@ -74,11 +82,13 @@ std::vector<quint32> shareByFolder(const RecordFiles& files, unsigned share)
     quint32 at = 0;
     for (quint32& begin : begins)
         at += std::exchange(begin, at);
-    std::vector<quint32> records(at);
+    std::vector<Entry> entries(at);
     for (size_t i = 0; i < files.size(); ++i)
-        if (folderOf[i] != NoFolder)
-            records[begins[folderOf[i]]++] = quint32(i);
-    return records;
+        if (folderOf[i] != NoFolder) {
+            const QByteArrayView path = files.path(i);
+            entries[begins[folderOf[i]]++] = {path.data(), quint32(path.size()), quint32(i)};
+        }
+    return entries;
 }
 
 // Marks in `missing` the records of share `share` whose file is not where they say. Stops when
@@ -87,26 +97,24 @@ void lookForShare(const RecordFiles& files, QByteArrayView baseFolder, unsigned 
                   std::vector<char>& missing, const std::atomic<bool>& stop,
                   std::atomic<qint64>& done)
 {
-    const std::vector<quint32> records = shareByFolder(files, share);
+    const std::vector<Entry> entries = shareByFolder(files, share);
     FileLookup lookup(FileLookup::Keep::LastFolder);
-    // the records of a folder lie all over the copy: each is asked for ahead of its turn
+    // the paths of a folder's records lie all over the copy: each is asked for ahead of its turn
     constexpr size_t Ahead = 8;
-    for (size_t k = 0; k < records.size(); ++k) {
-        if (k + 2 * Ahead < records.size())
-            files.prefetchPlace(records[k + 2 * Ahead]);
-        if (k + Ahead < records.size())
-            files.prefetchPath(records[k + Ahead]);
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (k + Ahead < entries.size())
+            prefetch(entries[k + Ahead].path);
         if ((k + 1) % Step == 0) {
             done += Step;
             if (stop)
                 return;
         }
-        const quint32 i = records[k];
-        const QByteArrayView path = files.path(i);
-        missing[i] = !(isRelativePath(path) ? lookup.exists(absoluteFile(path, baseFolder))
-                                            : lookup.exists(path));
+        const Entry& e = entries[k];
+        const QByteArrayView path(e.path, e.size);
+        missing[e.record] = !(isRelativePath(path) ? lookup.exists(absoluteFile(path, baseFolder))
+                                                   : lookup.exists(path));
     }
-    done += qint64(records.size() % Step);
+    done += qint64(entries.size() % Step);
 }
 
 // The folder searched and the folders below it: where each name lies. Stops when `stop` is set;

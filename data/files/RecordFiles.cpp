@@ -1,7 +1,6 @@
 #include "data/files/RecordFiles.h"
 
 #include "platform/system/LargeBlocks.h"
-#include "platform/system/Prefetch.h"
 
 #include <QDir>
 #include <algorithm>
@@ -59,17 +58,6 @@ QByteArrayView RecordFiles::path(size_t i) const
     const Part& part = partOf(i);
     const qsizetype begin = beginOf(i, part);
     return QByteArrayView(part.paths).sliced(begin, m_ends[i] - begin);
-}
-
-void RecordFiles::prefetchPlace(size_t i) const
-{
-    prefetch(&m_ends[i == 0 ? 0 : i - 1]);
-}
-
-void RecordFiles::prefetchPath(size_t i) const
-{
-    const Part& part = partOf(i);
-    prefetch(part.paths.constData() + beginOf(i, part));
 }
 
 void PathChanges::add(qint64 rowId, QByteArrayView from, QByteArrayView to)

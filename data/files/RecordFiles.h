@@ -19,10 +19,6 @@ public:
     bool empty() const { return m_rowIds.empty(); }
     qint64 rowId(size_t i) const { return m_rowIds[i]; }
     QByteArrayView path(size_t i) const;
-    // For going through the paths in another order than theirs: record `i`'s place in the
-    // buffer, then (once that has come) its path, asked for ahead of their turn.
-    void prefetchPlace(size_t i) const;
-    void prefetchPath(size_t i) const;
 
 private:
     // the paths, one after the other, in one buffer or a few (each the paths of a run of records)
