@@ -4,7 +4,6 @@
 #include "platform/system/LocalPath.h"
 #include "platform/system/Prefetch.h"
 
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <limits>
