@@ -35,15 +35,9 @@ QString native(const QString& path)
 
 MissingFileSearch::MissingFileSearch(Catalogue& catalogue, const Guard& guard, QString exeDir,
                                      Text text, QWidget* anchor)
-    : QObject(anchor), m_catalogue(catalogue), m_guard(guard), m_desktop(guard.desktop()),
-      m_exeDir(std::move(exeDir)), m_text(std::move(text)), m_anchor(anchor)
+    : CatalogueTask(catalogue, guard, std::move(exeDir), std::move(text), anchor,
+                    QStringLiteral("MissingFileSearch"))
 {
-    setObjectName(QStringLiteral("MissingFileSearch"));
-}
-
-void MissingFileSearch::run()
-{
-    m_guard.run([this] { flow(); });
 }
 
 QString MissingFileSearch::counted(Messages::Id id, int n) const

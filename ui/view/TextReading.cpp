@@ -15,15 +15,9 @@
 
 TextReading::TextReading(Catalogue& catalogue, const Guard& guard, QString exeDir, Text text,
                          QWidget* anchor)
-    : QObject(anchor), m_catalogue(catalogue), m_guard(guard), m_desktop(guard.desktop()),
-      m_exeDir(std::move(exeDir)), m_text(std::move(text)), m_anchor(anchor)
+    : CatalogueTask(catalogue, guard, std::move(exeDir), std::move(text), anchor,
+                    QStringLiteral("TextReading"))
 {
-    setObjectName(QStringLiteral("TextReading"));
-}
-
-void TextReading::run()
-{
-    m_guard.run([this] { flow(); });
 }
 
 // Each file once, by the path its records hold, opened as they open it.
