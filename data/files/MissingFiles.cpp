@@ -1,14 +1,17 @@
 #include "data/files/MissingFiles.h"
 
 #include "data/files/FileLookup.h"
+#include "data/records/TextArena.h"
 #include "platform/system/LocalPath.h"
 #include "platform/system/Prefetch.h"
 
+#include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <condition_variable>
+#include <cstring>
 #include <limits>
 #include <mutex>
-#include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -28,12 +31,16 @@ struct Hash {
 };
 
 // Where each name lies in the folder searched: the path of its first file, and how many
-// files bear it.
+// files bear it. Each name is the end of its path, and the paths are kept in large blocks: a
+// tree of a hundred thousand files costs a few allocations, not two for each file.
 struct Place {
-    std::string path;
+    std::string_view path;
     int count = 0;
 };
-using Places = std::unordered_map<std::string, Place, Hash, std::equal_to<>>;
+struct Places {
+    TextArena paths;
+    std::unordered_map<std::string_view, Place, Hash, std::equal_to<>> byName;
+};
 
 std::string_view view(QByteArrayView bytes)
 {
@@ -44,7 +51,22 @@ std::string_view view(QByteArrayView bytes)
 // folders (every folder is read by one of them only).
 constexpr unsigned Lookers = 2;
 
-constexpr quint32 NoFolder = std::numeric_limits<quint32>::max();
+// The folder of each record's file, by a hash of its path (a path that names no file has
+// NoFolder): a record's share and its place among its folder's records come from it, without
+// reading the path again. Two folders that share a hash are only read in turns.
+constexpr quint64 NoFolder = std::numeric_limits<quint64>::max();
+using FolderKeys = std::vector<quint64>;
+
+void keyFolders(const RecordFiles& files, size_t begin, size_t end, FolderKeys& keys)
+{
+    for (size_t i = begin; i < end; ++i) {
+        const QByteArrayView path = files.path(i);
+        const qsizetype nameAt = nameStart(path);
+        keys[i] = nameAt == path.size()
+                      ? NoFolder
+                      : std::min(quint64(Hash{}(view(path.first(nameAt)))), NoFolder - 1);
+    }
+}
 
 // A record's file, where its path lies in the copy.
 struct Entry {
@@ -57,22 +79,16 @@ struct Entry {
 // folder's names are then read once and stay at hand while its records are looked for. In the
 // catalogue's order the folders come in no order, and every record would wait for its folder's
 // names to come from memory.
-std::vector<Entry> shareByFolder(const RecordFiles& files, unsigned share)
+std::vector<Entry> shareByFolder(const RecordFiles& files, const FolderKeys& keys, unsigned share)
 {
-    // each folder by its bytes in the first of its records: a few thousand folders' bytes,
-    // looked at again and again, stay in the processor's cache
-    std::unordered_map<std::string_view, quint32, Hash, std::equal_to<>> folderIds;
-    std::vector<quint32> folderOf(files.size(), NoFolder);
+    constexpr quint32 Elsewhere = std::numeric_limits<quint32>::max();
+    std::unordered_map<quint64, quint32> folderIds;
+    std::vector<quint32> folderOf(files.size(), Elsewhere);
     std::vector<quint32> begins; // first the records of each folder, then where they begin
     for (size_t i = 0; i < files.size(); ++i) {
-        const QByteArrayView path = files.path(i);
-        const qsizetype nameAt = nameStart(path);
-        if (nameAt == path.size())
+        if (keys[i] == NoFolder || keys[i] % Lookers != share)
             continue;
-        const std::string_view folder = view(path.first(nameAt));
-        if (Hash{}(folder) % Lookers != share)
-            continue;
-        const auto [it, added] = folderIds.try_emplace(folder, quint32(begins.size()));
+        const auto [it, added] = folderIds.try_emplace(keys[i], quint32(begins.size()));
         if (added)
             begins.push_back(0);
         folderOf[i] = it->second;
@@ -83,7 +99,7 @@ std::vector<Entry> shareByFolder(const RecordFiles& files, unsigned share)
         at += std::exchange(begin, at);
     std::vector<Entry> entries(at);
     for (size_t i = 0; i < files.size(); ++i)
-        if (folderOf[i] != NoFolder) {
+        if (folderOf[i] != Elsewhere) {
             const QByteArrayView path = files.path(i);
             entries[begins[folderOf[i]]++] = {path.data(), quint32(path.size()), quint32(i)};
         }
@@ -92,11 +108,11 @@ std::vector<Entry> shareByFolder(const RecordFiles& files, unsigned share)
 
 // Marks in `missing` the records of share `share` whose file is not where they say. Stops when
 // `stop` is set; counts the records looked at in `done`.
-void lookForShare(const RecordFiles& files, QByteArrayView baseFolder, unsigned share,
-                  std::vector<char>& missing, const std::atomic<bool>& stop,
+void lookForShare(const RecordFiles& files, const FolderKeys& keys, QByteArrayView baseFolder,
+                  unsigned share, std::vector<char>& missing, const std::atomic<bool>& stop,
                   std::atomic<qint64>& done)
 {
-    const std::vector<Entry> entries = shareByFolder(files, share);
+    const std::vector<Entry> entries = shareByFolder(files, keys, share);
     FileLookup lookup(FileLookup::Keep::LastFolder);
     // the paths of a folder's records lie all over the copy: each is asked for ahead of its turn
     constexpr size_t Ahead = 8;
@@ -128,9 +144,15 @@ QString walk(QByteArrayView folder, Places& places, const std::atomic<bool>& sto
             if (stop)
                 return false;
         }
-        Place& place = places[std::string(view(path.sliced(nameAt)))];
-        if (place.count++ == 0)
-            place.path = view(path);
+        if (const auto it = places.byName.find(view(path.sliced(nameAt)));
+            it != places.byName.end()) {
+            ++it->second.count;
+            return true;
+        }
+        char* kept = places.paths.allocate(size_t(path.size()));
+        std::memcpy(kept, path.data(), size_t(path.size()));
+        const std::string_view keptPath(kept, size_t(path.size()));
+        places.byName.emplace(keptPath.substr(size_t(nameAt)), Place{keptPath, 1});
         return true;
     });
     seen += files % Step;
@@ -147,8 +169,8 @@ void match(const RecordFiles& files, const std::vector<char>& missing, const Pla
         const QByteArrayView path = files.path(i);
         const QByteArrayView name = path.sliced(nameStart(path));
         ++result.missing;
-        const auto it = places.find(view(name));
-        if (it == places.end()) {
+        const auto it = places.byName.find(view(name));
+        if (it == places.byName.end()) {
             ++result.notFound;
         } else if (it->second.count > 1) {
             ++result.ambiguous;
@@ -188,9 +210,15 @@ Result search(const RecordFiles& files, QByteArrayView folder, QByteArrayView ba
             stop = true; // nothing can be found: the records need no look
         end();
     });
+    // each looker first keys the folders of its half of the records, then takes its share
+    FolderKeys keys(files.size());
+    std::barrier keyed(Lookers);
     for (unsigned share = 0; share < Lookers; ++share)
         threads.emplace_back([&, share] {
-            lookForShare(files, baseFolder, share, missing, stop, done);
+            keyFolders(files, files.size() * share / Lookers, files.size() * (share + 1) / Lookers,
+                       keys);
+            keyed.arrive_and_wait();
+            lookForShare(files, keys, baseFolder, share, missing, stop, done);
             end();
         });
     // this thread asks now and then whether to go on
