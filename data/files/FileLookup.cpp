@@ -3,7 +3,8 @@
 #include "data/files/RecordFiles.h"
 #include "platform/system/LocalPath.h"
 
-#include <algorithm>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -41,15 +42,49 @@ bool FileLookup::exists(QByteArrayView path)
     return f.contains(std::string_view(name.data(), size_t(name.size())));
 }
 
+namespace {
+
+constexpr qsizetype SizeBytes = 2;
+constexpr qsizetype LongestName = 0xFFFF;
+
+quint16 sizeAt(const char* at)
+{
+    quint16 size;
+    std::memcpy(&size, at, SizeBytes);
+    return size;
+}
+
+// Where a name of hash `hash` is first looked for in a table of `capacity` slots.
+size_t slotOf(size_t hash, size_t capacity)
+{
+    return size_t((quint64(quint32(hash >> 32)) * capacity) >> 32);
+}
+
+} // namespace
+
+void FileLookup::Folder::index(const std::vector<quint32>& listed)
+{
+    const size_t capacity = listed.size() + listed.size() / 2 + 1;
+    table.assign(capacity, 0);
+    for (const quint32 start : listed) {
+        const char* at = names.constData() + start;
+        size_t slot = slotOf(Hash{}(std::string_view(at + SizeBytes, sizeAt(at))), capacity);
+        while (table[slot] != 0)
+            slot = slot + 1 == capacity ? 0 : slot + 1;
+        table[slot] = start + 1;
+    }
+}
+
 bool FileLookup::Folder::contains(std::string_view name) const
 {
-    const auto nameAt = [this](quint32 start) {
-        return std::string_view(names.constData() + start);
-    };
-    const auto it =
-        std::lower_bound(starts.begin(), starts.end(), name,
-                         [&](quint32 start, std::string_view n) { return nameAt(start) < n; });
-    return it != starts.end() && nameAt(*it) == name;
+    const size_t capacity = table.size();
+    for (size_t slot = slotOf(Hash{}(name), capacity); table[slot] != 0;
+         slot = slot + 1 == capacity ? 0 : slot + 1) {
+        const char* at = names.constData() + table[slot] - 1;
+        if (sizeAt(at) == name.size() && std::memcmp(at + SizeBytes, name.data(), name.size()) == 0)
+            return true;
+    }
+    return false;
 }
 
 const FileLookup::Folder& FileLookup::folder(std::string_view path)
@@ -69,21 +104,24 @@ const FileLookup::Folder& FileLookup::folder(std::string_view path)
         m_last = nullptr;
         f.names = std::move(last.names);
         f.names.truncate(0);
-        f.starts = std::move(last.starts);
-        f.starts.clear();
+        f.table = std::move(last.table);
+        f.table.clear();
     }
+    bool fits = true; // every name's size fits in its two bytes
+    m_listed.clear();
     if (!folderThere(parentOf(path))) {
         // its parent is not there: neither is it
-    } else if (LocalPath::entries(QByteArrayView(path), [&f](QByteArrayView name) {
-                   f.starts.push_back(quint32(f.names.size()));
-                   f.names.append(name).append('\0');
+    } else if (LocalPath::entries(QByteArrayView(path), [&](QByteArrayView name) {
+                   fits = fits && name.size() <= LongestName;
+                   m_listed.push_back(quint32(f.names.size()));
+                   const quint16 size = quint16(name.size());
+                   f.names.append(reinterpret_cast<const char*>(&size), SizeBytes).append(name);
                })) {
-        f.state = Folder::State::Listed;
-        const auto nameAt = [&f](quint32 start) {
-            return std::string_view(f.names.constData() + start);
-        };
-        std::sort(f.starts.begin(), f.starts.end(),
-                  [&](quint32 a, quint32 b) { return nameAt(a) < nameAt(b); });
+        // a name too long for its two bytes of size is not to be expected: such a folder is
+        // asked name by name
+        f.state = fits ? Folder::State::Listed : Folder::State::Unlisted;
+        if (fits)
+            f.index(m_listed);
     } else if (LocalPath::isFolder(QByteArrayView(path))) {
         f.state = Folder::State::Unlisted;
     }

@@ -33,10 +33,14 @@ private:
     struct Folder {
         // not there; its names listed; there, but not readable: each name is asked about
         enum class State { Missing, Listed, Unlisted } state = State::Missing;
-        // the names, one after the other, each ended by a NUL (no name holds one), and where
-        // each begins, in the names' byte order: one allocation per folder, however many files
+        // the names, one after the other, each after its size (two bytes): one allocation per
+        // folder, however many files
         QByteArray names;
-        std::vector<quint32> starts;
+        // where each name lies in `names`, by its hash: an open table, two thirds full at most;
+        // each slot holds where its name's size lies, plus one (0: the slot is empty)
+        std::vector<quint32> table;
+        // Indexes the names listed (`listed`: where each one's size lies, in their order).
+        void index(const std::vector<quint32>& listed);
         bool contains(std::string_view name) const;
     };
     const Folder& folder(std::string_view path);
@@ -49,4 +53,6 @@ private:
     std::unordered_map<std::string, bool, Hash, std::equal_to<>> m_there;
     // the folder asked for last (an element's place in the map stays as the map grows)
     const std::pair<const std::string, Folder>* m_last = nullptr;
+    // the names of the folder being read, before they are indexed
+    std::vector<quint32> m_listed;
 };
