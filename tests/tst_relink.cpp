@@ -1,5 +1,6 @@
 // Changing stored records: editing one, giving one another file, moving a folder's files.
 #include "data/AppError.h"
+#include "data/files/FileLookup.h"
 #include "data/files/MissingFiles.h"
 #include "data/records/RecordStore.h"
 #include "tests/TestSupport.h"
@@ -462,6 +463,38 @@ private slots:
             moved += found.contains(file);
         }
         QCOMPARE(moved, 1000);
+    }
+
+    // Each folder is read once and its names looked up by their bytes: every name there is
+    // found, and no other, however alike (same size, one byte off, a start of a name).
+    void aFolderReadOnceAnswersForEachName_data()
+    {
+        QTest::addColumn<bool>("lastFolderOnly");
+        QTest::newRow("all folders kept") << false;
+        QTest::newRow("last folder kept") << true;
+    }
+    void aFolderReadOnceAnswersForEachName()
+    {
+        QFETCH(bool, lastFolderOnly);
+        QTemporaryDir dir;
+        const QByteArray folders[] = {QFile::encodeName(dir.filePath("many")),
+                                      QFile::encodeName(dir.filePath("few"))};
+        for (int i = 0; i < 1000; ++i)
+            touch(QFile::decodeName(folders[0] + "/n" + QByteArray::number(i * 3) + ".pdf"));
+        touch(QFile::decodeName(folders[1] + "/only.pdf"));
+        FileLookup lookup(lastFolderOnly ? FileLookup::Keep::LastFolder
+                                         : FileLookup::Keep::AllFolders);
+        // the folders in turns, so that each is read again where only the last is kept
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray name = "n" + QByteArray::number(i) + ".pdf";
+            QCOMPARE(lookup.exists(folders[0] + '/' + name), i % 3 == 0);
+            QVERIFY(!lookup.exists(folders[0] + '/' + name.chopped(1)));
+            QVERIFY(!lookup.exists(folders[0] + "/" + name + "x"));
+            QCOMPARE(lookup.exists(folders[1] + "/only.pdf"), true);
+            QCOMPARE(lookup.exists(folders[1] + "/" + name), false);
+        }
+        QVERIFY(!lookup.exists(folders[0] + "/n3.pdf" + QByteArray(1, '\0') + "x"));
+        QVERIFY(!lookup.exists(folders[0] + "/gone/n3.pdf"));
     }
 
     void aSearchStoppedOrOfAFolderThatIsNotThereChangesNothing()
