@@ -22,8 +22,12 @@ struct Figures {
     qint64 rssBeforeMoves = 0, rssAfterMoves = 0;
     // Find missing files… over a folder of N/10 files holding the files of 1 % of the records,
     // which are missing where the records say (every other record's file is where it says); and
-    // `find DIR -type f` over the same folder
-    double findMissing = 0, findTree = 0;
+    // `find DIR -type f` over the same folder. The figure is the search (with the copy of the
+    // records' paths it works on) and the relinking after it, each also given apart; SQLite's own
+    // UPDATE of the same rows to the same paths, one statement a row in one transaction, is what
+    // the relinking cannot go below.
+    double findMissing = 0, findMissingSearch = 0, findMissingRelink = 0,
+           sqliteFindMissingRelink = 0, findTree = 0;
     qint64 treeFiles = 0;
     int missingFound = 0, missingAmbiguous = 0, missingNotFound = 0;
     CsvFigures csv;

@@ -31,6 +31,32 @@ void makeEmptyFile(const QByteArray& path)
     ::close(fd);
 }
 
+// SQLite's own change of the records' files that `changes` makes, on the catalogue at `path`:
+// one UPDATE a row, in one transaction, written as the program writes.
+double sqliteSetFiles(const QString& path, const PathChanges& changes)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    runSql(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA mmap_size=0");
+    sqlite3_stmt* set = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE records SET File = ? WHERE rowid = ?", -1, &set, nullptr);
+    const double elapsed = seconds([&] {
+        runSql(db, "BEGIN");
+        for (size_t i = 0; i < changes.size(); ++i) {
+            const QByteArrayView to = changes.to(i);
+            sqlite3_bind_text(set, 1, to.data(), int(to.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(set, 2, changes.rowId(i));
+            if (sqlite3_step(set) != SQLITE_DONE || sqlite3_changes(db) != 1)
+                throw ChildFailed(QStringLiteral("SQLite's relinking failed"));
+            sqlite3_reset(set);
+        }
+        runSql(db, "COMMIT");
+    });
+    sqlite3_finalize(set);
+    sqlite3_close(db);
+    return elapsed;
+}
+
 // Renames a folder of the benchmark's, as a stick mounted elsewhere is.
 void renameFolder(const QString& from, const QString& to)
 {
@@ -119,13 +145,16 @@ void measureFindMissing(Figures& f, const QString& path, const QString& stick,
                         const QTemporaryDir& dir, int reps)
 {
     const QString copy = dir.filePath(QStringLiteral("missing.db"));
+    const QString plain = dir.filePath(QStringLiteral("missing-plain.db"));
     const QString tree = dir.filePath(QStringLiteral("found"));
     const qint64 folders = std::max(1, f.n / 1000);
     const auto folderOf = [&](qint64 rowId) {
         return tree.toUtf8() + "/d" + QByteArray::number((rowId / 100) % folders) + '/';
     };
+    std::vector<double> searches, relinks, sqliteRelinks;
     f.findMissing = medianOf(reps, [&] {
         QFile::remove(copy);
+        QFile::remove(plain);
         QFile::copy(path, copy);
         QDir(tree).removeRecursively();
         sqlite3* db = nullptr;
@@ -154,21 +183,26 @@ void measureFindMissing(Figures& f, const QString& path, const QString& stick,
         sqlite3_finalize(set);
         runSql(db, "COMMIT");
         sqlite3_close(db);
+        QFile::copy(copy, plain);
 
         RecordStore store;
         store.open(copy);
         MissingFiles::Result result;
-        const double elapsed = seconds([&] {
+        searches.push_back(seconds([&] {
             result = MissingFiles::search(store.catalogue().recordFiles(), tree.toUtf8(),
                                           dir.path().toUtf8());
-            store.catalogue().relink(result.changes);
-        });
+        }));
+        relinks.push_back(seconds([&] { store.catalogue().relink(result.changes); }));
+        sqliteRelinks.push_back(sqliteSetFiles(plain, result.changes));
         f.treeFiles = result.filesSeen;
         f.missingFound = result.found;
         f.missingAmbiguous = result.ambiguous;
         f.missingNotFound = result.notFound;
-        return elapsed;
+        return searches.back() + relinks.back();
     });
+    f.findMissingSearch = median(searches);
+    f.findMissingRelink = median(relinks);
+    f.sqliteFindMissingRelink = median(sqliteRelinks);
     f.findTree = medianOf(reps, [&] {
         QProcess find;
         return seconds([&] {
@@ -184,4 +218,5 @@ void measureFindMissing(Figures& f, const QString& path, const QString& stick,
     });
     QDir(tree).removeRecursively();
     QFile::remove(copy);
+    QFile::remove(plain);
 }

@@ -66,6 +66,9 @@ QJsonObject toJson(const Figures& f)
                      {"rss_before_moves", f.rssBeforeMoves},
                      {"rss_after_moves", f.rssAfterMoves},
                      {"find_missing", f.findMissing},
+                     {"find_missing_search", f.findMissingSearch},
+                     {"find_missing_relink", f.findMissingRelink},
+                     {"sqlite_find_missing_relink", f.sqliteFindMissingRelink},
                      {"find_tree", f.findTree},
                      {"find_missing_tree_files", f.treeFiles},
                      {"find_missing_found", f.missingFound},
@@ -143,15 +146,17 @@ void printMissing(const std::vector<Figures>& all)
     out << "\nfinding missing files in a folder (search, count, relink), ms:\n";
     for (const Figures& f : all)
         out << QStringLiteral("N=%1: find_missing %2 (%3 files; %4 found, %5 in several places, "
-                              "%6 not found)  find_tree %7  "
-                              "find_missing/(load+find_tree) %8 (<=1.0)\n")
+                              "%6 not found; search %7, relink %8, sqlite_find_missing_relink %9)  "
+                              "find_tree %10  find_missing/(load+find_tree) %11 (<=1.0)\n")
                    .arg(f.n)
                    .arg(ms(f.findMissing))
                    .arg(f.treeFiles)
                    .arg(f.missingFound)
                    .arg(f.missingAmbiguous)
                    .arg(f.missingNotFound)
-                   .arg(ms(f.findTree), r(f.findMissing, f.load + f.findTree));
+                   .arg(ms(f.findMissingSearch), ms(f.findMissingRelink),
+                        ms(f.sqliteFindMissingRelink), ms(f.findTree),
+                        r(f.findMissing, f.load + f.findTree));
 }
 
 void printLoad(const std::vector<Figures>& all)
