@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <sqlite3.h>
 
@@ -32,9 +33,13 @@ void makeEmptyFile(const QByteArray& path)
 }
 
 // SQLite's own change of the records' files that `changes` makes, on the catalogue at `path`:
-// one UPDATE a row, in one transaction, written as the program writes.
+// one UPDATE a row, in the file's order, in one transaction, written as the program writes.
 double sqliteSetFiles(const QString& path, const PathChanges& changes)
 {
+    std::vector<size_t> inFile(changes.size());
+    std::iota(inFile.begin(), inFile.end(), size_t(0));
+    std::sort(inFile.begin(), inFile.end(),
+              [&](size_t a, size_t b) { return changes.rowId(a) < changes.rowId(b); });
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     runSql(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA mmap_size=0");
@@ -42,7 +47,7 @@ double sqliteSetFiles(const QString& path, const PathChanges& changes)
     sqlite3_prepare_v2(db, "UPDATE records SET File = ? WHERE rowid = ?", -1, &set, nullptr);
     const double elapsed = seconds([&] {
         runSql(db, "BEGIN");
-        for (size_t i = 0; i < changes.size(); ++i) {
+        for (const size_t i : inFile) {
             const QByteArrayView to = changes.to(i);
             sqlite3_bind_text(set, 1, to.data(), int(to.size()), SQLITE_STATIC);
             sqlite3_bind_int64(set, 2, changes.rowId(i));
@@ -184,6 +189,8 @@ void measureFindMissing(Figures& f, const QString& path, const QString& stick,
         runSql(db, "COMMIT");
         sqlite3_close(db);
         QFile::copy(copy, plain);
+        // what was just written goes to disk now, not while either of them is measured
+        ::sync();
 
         RecordStore store;
         store.open(copy);
@@ -193,6 +200,7 @@ void measureFindMissing(Figures& f, const QString& path, const QString& stick,
                                           dir.path().toUtf8());
         }));
         relinks.push_back(seconds([&] { store.catalogue().relink(result.changes); }));
+        ::sync(); // the relinking's writes too
         sqliteRelinks.push_back(sqliteSetFiles(plain, result.changes));
         f.treeFiles = result.filesSeen;
         f.missingFound = result.found;
