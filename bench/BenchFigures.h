@@ -24,8 +24,8 @@ struct Figures {
     // which are missing where the records say (every other record's file is where it says); and
     // `find DIR -type f` over the same folder. The figure is the search (with the copy of the
     // records' paths it works on) and the relinking after it, each also given apart; SQLite's own
-    // UPDATE of the same rows to the same paths, one statement a row in one transaction, is what
-    // the relinking cannot go below.
+    // UPDATE of the same rows to the same paths, one statement a row in one transaction, is the
+    // relinking's yardstick.
     double findMissing = 0, findMissingSearch = 0, findMissingRelink = 0,
            sqliteFindMissingRelink = 0, findTree = 0;
     qint64 treeFiles = 0;
