@@ -62,6 +62,17 @@ double sqliteSetFiles(const QString& path, const PathChanges& changes)
     return elapsed;
 }
 
+// What the benchmark wrote goes to disk now, not while a measurement runs. After hundreds of
+// megabytes written, a first sync returns with the file system still busy with them: the next
+// sync, or the next commit of a catalogue, then waits a tenth of a second or more. Syncs follow
+// until one returns at once.
+void settleDisk()
+{
+    for (int i = 0; i < 10; ++i)
+        if (seconds([] { ::sync(); }) < 0.02)
+            return;
+}
+
 // Renames a folder of the benchmark's, as a stick mounted elsewhere is.
 void renameFolder(const QString& from, const QString& to)
 {
@@ -190,7 +201,7 @@ void measureFindMissing(Figures& f, const QString& path, const QString& stick,
         sqlite3_close(db);
         QFile::copy(copy, plain);
         // what was just written goes to disk now, not while either of them is measured
-        ::sync();
+        settleDisk();
 
         RecordStore store;
         store.open(copy);
@@ -200,7 +211,7 @@ void measureFindMissing(Figures& f, const QString& path, const QString& stick,
                                           dir.path().toUtf8());
         }));
         relinks.push_back(seconds([&] { store.catalogue().relink(result.changes); }));
-        ::sync(); // the relinking's writes too
+        settleDisk(); // the relinking's writes too
         sqliteRelinks.push_back(sqliteSetFiles(plain, result.changes));
         f.treeFiles = result.filesSeen;
         f.missingFound = result.found;

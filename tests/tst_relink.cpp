@@ -14,6 +14,7 @@
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -424,7 +425,8 @@ private slots:
 #endif
 
     // Enough records for the catalogue to keep them in several blocks (copied on two threads),
-    // in many folders, looked at folder by folder in another order than the catalogue's.
+    // in many folders, looked at folder by folder in another order than the catalogue's, each
+    // thread's share in several runs of folders (which either thread may take).
     void manyRecordsInManyFolders()
     {
         QTemporaryDir dir;
@@ -433,7 +435,7 @@ private slots:
         QSet<QString> found;
         for (int i = 0; i < 10000; ++i) {
             const QString name = QStringLiteral("f%1.pdf").arg(i);
-            const QString where = dir.filePath(QStringLiteral("here/%1/").arg(i % 97));
+            const QString where = dir.filePath(QStringLiteral("here/%1/").arg(i % 397));
             // every tenth file has gone into the tree searched
             touch(i % 10 == 0 ? dir.filePath(QStringLiteral("tree/%1/").arg(i % 7)) + name
                               : where + name);
@@ -464,6 +466,42 @@ private slots:
         }
         QCOMPARE(moved, 1000);
     }
+
+#ifdef Q_OS_LINUX
+    // Looking for files writes nothing to the drive, not even when its folders were last read:
+    // thousands of folders read would otherwise each have its time written at the next sync.
+    void lookingForFilesLeavesWhenFoldersWereRead()
+    {
+        QTemporaryDir dir;
+        const QStringList folders = {"records", "tree", "tree/sub", "other"};
+        for (const QString& f : folders)
+            touch(dir.filePath(f + "/x.pdf"));
+        // read, as the system counts it, long ago: the next read would be noted
+        const timespec longAgo{::time(nullptr) - 3 * 24 * 3600, 0};
+        const timespec times[2] = {longAgo, longAgo};
+        const auto readAt = [&](const QString& folder) {
+            struct stat status;
+            return ::stat(QFile::encodeName(dir.filePath(folder)).constData(), &status) == 0
+                       ? status.st_atim.tv_sec
+                       : -1;
+        };
+        for (const QString& f : folders)
+            QCOMPARE(
+                ::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath(f)).constData(), times, 0), 0);
+        QDir(dir.filePath("other")).entryList();
+        if (readAt("other") == longAgo.tv_sec)
+            QSKIP("this drive does not note when a folder is read");
+
+        RecordFiles files;
+        files.add(1, QFile::encodeName(dir.filePath("records/x.pdf")));
+        files.add(2, QFile::encodeName(dir.filePath("records/moved.pdf")));
+        const MissingFiles::Result result =
+            MissingFiles::search(files, QFile::encodeName(dir.filePath("tree")), "/");
+        QCOMPARE((QList<int>{result.missing, result.notFound}), (QList<int>{1, 1}));
+        for (const QString& f : folders.first(3))
+            QCOMPARE(readAt(f), longAgo.tv_sec);
+    }
+#endif
 
     // Each folder is read once and its names looked up by their bytes: every name there is
     // found, and no other, however alike (same size, one byte off, a start of a name).

@@ -2,10 +2,12 @@
 
 #include "data/files/FileLookup.h"
 #include "data/records/TextArena.h"
+#include "platform/system/LargeBlocks.h"
 #include "platform/system/LocalPath.h"
 #include "platform/system/Prefetch.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <barrier>
 #include <condition_variable>
@@ -47,9 +49,22 @@ std::string_view view(QByteArrayView bytes)
     return std::string_view(bytes.data(), size_t(bytes.size()));
 }
 
-// Threads that look for the records' files where they should be, each over a share of the
-// folders (every folder is read by one of them only).
+// Threads that look for the records' files where they should be. The records are shared out
+// among them by folder (every folder is read by one of them only); a thread done with its own
+// share takes what is left of the others', so that none waits for another (the walk of the
+// folder searched takes the time of one of them while it lasts).
 constexpr unsigned Lookers = 2;
+
+// A vector whose memory the system may back with huge pages: filled or read out of order, it
+// does not wait on the processor's page tables at every step.
+template <class T> std::vector<T> largeVector(size_t size, const T& value = T())
+{
+    std::vector<T> v;
+    v.reserve(size);
+    preferHugePages(v.data(), size * sizeof(T));
+    v.assign(size, value);
+    return v;
+}
 
 // The folder of each record's file, by a hash of its path (a path that names no file has
 // NoFolder): a record's share and its place among its folder's records come from it, without
@@ -75,61 +90,80 @@ struct Entry {
     quint32 record;
 };
 
-// The records of share `share`, folder after folder (in each, in the records' order): each
-// folder's names are then read once and stay at hand while its records are looked for. In the
-// catalogue's order the folders come in no order, and every record would wait for its folder's
-// names to come from memory.
-std::vector<Entry> shareByFolder(const RecordFiles& files, const FolderKeys& keys, unsigned share)
+// The records of a share, folder after folder (in each, in the records' order): each folder's
+// names are then read once and stay at hand while its records are looked for. In the catalogue's
+// order the folders come in no order, and every record would wait for its folder's names to
+// come from memory. They are looked at a run of folders at a time, each run by one thread.
+struct Share {
+    std::vector<Entry> entries;
+    std::vector<quint32> folderEnds; // where each folder's records end in `entries`
+    std::atomic<size_t> nextRun = 0; // the first run no thread has taken
+    std::atomic<bool> grouped = false;
+};
+constexpr size_t FoldersARun = 64;
+
+void group(const RecordFiles& files, const FolderKeys& keys, unsigned share, Share& into)
 {
     constexpr quint32 Elsewhere = std::numeric_limits<quint32>::max();
     std::unordered_map<quint64, quint32> folderIds;
-    std::vector<quint32> folderOf(files.size(), Elsewhere);
-    std::vector<quint32> begins; // first the records of each folder, then where they begin
+    std::vector<quint32> folderOf = largeVector(files.size(), Elsewhere);
+    // each folder's count of records, then where its records start, and once they are in
+    // place, where they end
+    std::vector<quint32>& ends = into.folderEnds;
     for (size_t i = 0; i < files.size(); ++i) {
         if (keys[i] == NoFolder || keys[i] % Lookers != share)
             continue;
-        const auto [it, added] = folderIds.try_emplace(keys[i], quint32(begins.size()));
+        const auto [it, added] = folderIds.try_emplace(keys[i], quint32(ends.size()));
         if (added)
-            begins.push_back(0);
+            ends.push_back(0);
         folderOf[i] = it->second;
-        ++begins[it->second];
+        ++ends[it->second];
     }
     quint32 at = 0;
-    for (quint32& begin : begins)
-        at += std::exchange(begin, at);
-    std::vector<Entry> entries(at);
+    for (quint32& end : ends)
+        at += std::exchange(end, at);
+    into.entries = largeVector<Entry>(at);
     for (size_t i = 0; i < files.size(); ++i)
         if (folderOf[i] != Elsewhere) {
             const QByteArrayView path = files.path(i);
-            entries[begins[folderOf[i]]++] = {path.data(), quint32(path.size()), quint32(i)};
+            into.entries[ends[folderOf[i]]++] = {path.data(), quint32(path.size()), quint32(i)};
         }
-    return entries;
+    into.grouped.store(true, std::memory_order_release);
 }
 
-// Marks in `missing` the records of share `share` whose file is not where they say. Stops when
-// `stop` is set; counts the records looked at in `done`.
-void lookForShare(const RecordFiles& files, const FolderKeys& keys, QByteArrayView baseFolder,
-                  unsigned share, std::vector<char>& missing, const std::atomic<bool>& stop,
-                  std::atomic<qint64>& done)
+// Marks in `missing` the records of the runs of `share` that no other thread has taken, whose
+// file is not where they say. Returns false when `stop` is set; counts the records looked at
+// in `done`.
+bool lookAt(Share& share, QByteArrayView baseFolder, FileLookup& lookup, std::vector<char>& missing,
+            const std::atomic<bool>& stop, std::atomic<qint64>& done)
 {
-    const std::vector<Entry> entries = shareByFolder(files, keys, share);
-    FileLookup lookup(FileLookup::Keep::LastFolder);
+    const std::vector<Entry>& entries = share.entries;
+    const size_t folders = share.folderEnds.size();
     // the paths of a folder's records lie all over the copy: each is asked for ahead of its turn
     constexpr size_t Ahead = 8;
-    for (size_t k = 0; k < entries.size(); ++k) {
-        if (k + Ahead < entries.size())
-            prefetch(entries[k + Ahead].path);
-        if ((k + 1) % Step == 0) {
-            done += Step;
-            if (stop)
-                return;
+    for (size_t run = share.nextRun++; run * FoldersARun < folders; run = share.nextRun++) {
+        const size_t first = run * FoldersARun;
+        const size_t begin = first == 0 ? 0 : share.folderEnds[first - 1];
+        const size_t end = share.folderEnds[std::min(first + FoldersARun, folders) - 1];
+        for (size_t k = begin; k < end; ++k) {
+            if (k + Ahead < end)
+                prefetch(entries[k + Ahead].path);
+            if ((k - begin + 1) % Step == 0) {
+                done += Step;
+                if (stop)
+                    return false;
+            }
+            const Entry& e = entries[k];
+            const QByteArrayView path(e.path, e.size);
+            missing[e.record] =
+                !(isRelativePath(path) ? lookup.exists(absoluteFile(path, baseFolder))
+                                       : lookup.exists(path));
         }
-        const Entry& e = entries[k];
-        const QByteArrayView path(e.path, e.size);
-        missing[e.record] = !(isRelativePath(path) ? lookup.exists(absoluteFile(path, baseFolder))
-                                                   : lookup.exists(path));
+        done += qint64((end - begin) % Step);
+        if (stop)
+            return false;
     }
-    done += qint64(entries.size() % Step);
+    return true;
 }
 
 // The folder searched and the folders below it: where each name lies. Stops when `stop` is set;
@@ -190,7 +224,7 @@ Result search(const RecordFiles& files, QByteArrayView folder, QByteArrayView ba
     Progress progress;
     progress.records = qint64(files.size());
     Places places;
-    std::vector<char> missing(files.size(), 0);
+    std::vector<char> missing = largeVector<char>(files.size(), 0);
     std::atomic<bool> stop = false;
     std::atomic<qint64> seen = 0;
     std::atomic<qint64> done = 0;
@@ -210,15 +244,25 @@ Result search(const RecordFiles& files, QByteArrayView folder, QByteArrayView ba
             stop = true; // nothing can be found: the records need no look
         end();
     });
-    // each looker first keys the folders of its half of the records, then takes its share
-    FolderKeys keys(files.size());
+    // Each looker first keys the folders of its part of the records, then groups its share and
+    // looks at it, then at what is left of the shares grouped by then (one not yet grouped is
+    // left to its own looker).
+    FolderKeys keys = largeVector<quint64>(files.size());
+    std::array<Share, Lookers> shares;
     std::barrier keyed(Lookers);
-    for (unsigned share = 0; share < Lookers; ++share)
-        threads.emplace_back([&, share] {
-            keyFolders(files, files.size() * share / Lookers, files.size() * (share + 1) / Lookers,
+    for (unsigned own = 0; own < Lookers; ++own)
+        threads.emplace_back([&, own] {
+            keyFolders(files, files.size() * own / Lookers, files.size() * (own + 1) / Lookers,
                        keys);
             keyed.arrive_and_wait();
-            lookForShare(files, keys, baseFolder, share, missing, stop, done);
+            group(files, keys, own, shares[own]);
+            FileLookup lookup(FileLookup::Keep::LastFolder);
+            for (unsigned i = 0; i < Lookers; ++i) {
+                Share& share = shares[(own + i) % Lookers];
+                if (share.grouped.load(std::memory_order_acquire) &&
+                    !lookAt(share, baseFolder, lookup, missing, stop, done))
+                    break;
+            }
             end();
         });
     // this thread asks now and then whether to go on

@@ -82,11 +82,30 @@ struct CloseDir {
 };
 using Dir = std::unique_ptr<DIR, CloseDir>;
 
+// A folder opened for reading its names. Where the system allows it (the folder's owner), its
+// access time is left as it was: looking for files then writes nothing to the drive, where
+// reading thousands of folders would otherwise have each one's time written at the next sync.
+int openFolder(const char* path)
+{
+    constexpr int Flags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+#ifdef O_NOATIME
+    if (const int fd = ::open(path, Flags | O_NOATIME); fd >= 0 || errno != EPERM)
+        return fd;
+#endif
+    return ::open(path, Flags); // another's folder
+}
+
 Dir openDir(QByteArrayView folder)
 {
     if (folder.isEmpty() || folder.contains('\0'))
         return Dir();
-    return Dir(::opendir(folder.toByteArray().constData()));
+    const int fd = openFolder(folder.toByteArray().constData());
+    if (fd < 0)
+        return Dir();
+    DIR* dir = ::fdopendir(fd);
+    if (!dir)
+        ::close(fd);
+    return Dir(dir);
 }
 
 bool isDot(const char* name)
