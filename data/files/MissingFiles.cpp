@@ -96,12 +96,13 @@ struct Entry {
 // come from memory. They are looked at a run of folders at a time, each run by one thread.
 struct Share {
     std::vector<Entry> entries;
-    std::vector<quint32> folderEnds; // where each folder's records end in `entries`
-    std::atomic<size_t> nextRun = 0; // the first run no thread has taken
-    std::atomic<bool> grouped = false;
+    std::vector<quint32> folderEnds;   // where each folder's records end in `entries`
+    std::atomic<size_t> nextRun = 0;   // the first run no thread has taken
+    std::atomic<bool> grouped = false; // set once `entries` and `folderEnds` are filled
 };
 constexpr size_t FoldersARun = 64;
 
+// Fills `into` with the records of share `share` (those whose folder key falls to it).
 void group(const RecordFiles& files, const FolderKeys& keys, unsigned share, Share& into)
 {
     constexpr quint32 Elsewhere = std::numeric_limits<quint32>::max();
