@@ -25,9 +25,10 @@ struct Figures {
     // `find DIR -type f` over the same folder. The figure is the search (with the copy of the
     // records' paths it works on) and the relinking after it, each also given apart; SQLite's own
     // UPDATE of the same rows to the same paths, one statement a row in one transaction, is the
-    // relinking's yardstick.
+    // relinking's yardstick, and `find` over the records' own folders (one a processor, at once)
+    // the look's.
     double findMissing = 0, findMissingSearch = 0, findMissingRelink = 0,
-           sqliteFindMissingRelink = 0, findTree = 0;
+           sqliteFindMissingRelink = 0, findTree = 0, findRecords = 0;
     qint64 treeFiles = 0;
     int missingFound = 0, missingAmbiguous = 0, missingNotFound = 0;
     CsvFigures csv;

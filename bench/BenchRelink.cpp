@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <sqlite3.h>
@@ -71,6 +73,28 @@ void settleDisk()
     for (int i = 0; i < 10; ++i)
         if (seconds([] { ::sync(); }) < 0.02)
             return;
+}
+
+// The time of `find FOLDERS -type f` run at once for each list of folders, each a process whose
+// output goes nowhere, until the last one ends.
+double findFilesAtOnce(const std::vector<QStringList>& lists)
+{
+    std::vector<std::unique_ptr<QProcess>> finds;
+    return seconds([&] {
+        for (const QStringList& folders : lists) {
+            if (folders.isEmpty())
+                continue;
+            finds.push_back(std::make_unique<QProcess>());
+            finds.back()->setStandardOutputFile(QProcess::nullDevice());
+            finds.back()->start(QStringLiteral("find"), QStringList(folders)
+                                                            << QStringLiteral("-type")
+                                                            << QStringLiteral("f"));
+        }
+        for (const std::unique_ptr<QProcess>& find : finds)
+            if (!find->waitForFinished(-1) || find->exitStatus() != QProcess::NormalExit ||
+                find->exitCode() != 0)
+                throw ChildFailed(QStringLiteral("find failed: %1").arg(find->errorString()));
+    });
 }
 
 // Renames a folder of the benchmark's, as a stick mounted elsewhere is.
@@ -235,6 +259,13 @@ void measureFindMissing(Figures& f, const QString& path, const QString& stick,
                 throw ChildFailed(QStringLiteral("find failed: %1").arg(find.errorString()));
         });
     });
+    // the least the search's own look can take: the records' folders listed by as many `find`s
+    // at once as there are processors, the top folders shared out among them
+    const QStringList tops = QDir(stick).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    std::vector<QStringList> shares(size_t(std::max(1, QThread::idealThreadCount())));
+    for (qsizetype i = 0; i < tops.size(); ++i)
+        shares[size_t(i) % shares.size()].append(QDir(stick).filePath(tops[i]));
+    f.findRecords = medianOf(reps, [&] { return findFilesAtOnce(shares); });
     QDir(tree).removeRecursively();
     QFile::remove(copy);
     QFile::remove(plain);

@@ -70,6 +70,7 @@ QJsonObject toJson(const Figures& f)
                      {"find_missing_relink", f.findMissingRelink},
                      {"sqlite_find_missing_relink", f.sqliteFindMissingRelink},
                      {"find_tree", f.findTree},
+                     {"find_records", f.findRecords},
                      {"find_missing_tree_files", f.treeFiles},
                      {"find_missing_found", f.missingFound},
                      {"find_missing_ambiguous", f.missingAmbiguous},
@@ -147,7 +148,9 @@ void printMissing(const std::vector<Figures>& all)
     for (const Figures& f : all)
         out << QStringLiteral("N=%1: find_missing %2 (%3 files; %4 found, %5 in several places, "
                               "%6 not found; search %7, relink %8, sqlite_find_missing_relink %9)  "
-                              "find_tree %10  find_missing/(load+find_tree) %11 (<=1.0)\n")
+                              "find_tree %10  find_missing/(load+find_tree) %11 (<=1.0)\n"
+                              "           find_records %12  least: "
+                              "(sqlite_find_missing_relink+find_records)/(load+find_tree) %13\n")
                    .arg(f.n)
                    .arg(ms(f.findMissing))
                    .arg(f.treeFiles)
@@ -156,7 +159,8 @@ void printMissing(const std::vector<Figures>& all)
                    .arg(f.missingNotFound)
                    .arg(ms(f.findMissingSearch), ms(f.findMissingRelink),
                         ms(f.sqliteFindMissingRelink), ms(f.findTree),
-                        r(f.findMissing, f.load + f.findTree));
+                        r(f.findMissing, f.load + f.findTree), ms(f.findRecords),
+                        r(f.sqliteFindMissingRelink + f.findRecords, f.load + f.findTree));
 }
 
 void printLoad(const std::vector<Figures>& all)
