@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -352,6 +353,38 @@ private slots:
             qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(store.catalogue().textBytes())));
         QCOMPARE(store.view().value(0, Field::File), "/elsewhere/399.pdf");
         QCOMPARE(store.view().value(0, Field::Note), QString(200, u'n'));
+    }
+
+    void theRecordsFilesOutliveWhatTheCatalogueDoesWithItsText()
+    {
+        // a search or a move's count goes on over the records' files while the catalogue gives
+        // back the text that edits replaced, and after it has closed
+        const std::function<RecordFiles(const Catalogue&)> takes[] = {
+            [](const Catalogue& c) { return c.recordFiles(); },
+            [](const Catalogue& c) {
+                return c.movedFiles({"/stick", "/disk"}, "/").files;
+            }};
+        for (const auto& take : takes) {
+            RecordFiles files;
+            QList<QByteArray> paths;
+            {
+                RecordStore store;
+                for (int i = 0; i < 50; ++i)
+                    addRecord(store, record("C", "a", "subject", QString(200, u'n'),
+                                            QStringLiteral("/stick/file%1.pdf").arg(i)));
+                files = take(store.catalogue());
+                for (size_t i = 0; i < files.size(); ++i)
+                    paths << files.path(i).toByteArray();
+                const size_t before = store.catalogue().textBytes();
+                for (int i = 0; i < 400; ++i)
+                    setFileAt(store, 0, QStringLiteral("/elsewhere/%1.pdf").arg(i));
+                // the text was moved to new memory, more than once
+                QVERIFY(store.catalogue().textBytes() < before * 2);
+            }
+            QCOMPARE(paths.size(), 50);
+            for (size_t i = 0; i < files.size(); ++i)
+                QCOMPARE(files.path(i), paths[qsizetype(i)]);
+        }
     }
 
     // `$` stands for the test's folder; the catalogue's folder is `$/cat`, the folder searched

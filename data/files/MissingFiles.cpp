@@ -74,7 +74,11 @@ using FolderKeys = std::vector<quint64>;
 
 void keyFolders(const RecordFiles& files, size_t begin, size_t end, FolderKeys& keys)
 {
+    // the paths lie all over memory: each is asked for ahead of its turn
+    constexpr size_t Ahead = 8;
     for (size_t i = begin; i < end; ++i) {
+        if (i + Ahead < end)
+            prefetch(files.path(i + Ahead).data());
         const QByteArrayView path = files.path(i);
         const qsizetype nameAt = nameStart(path);
         keys[i] = nameAt == path.size()
@@ -83,7 +87,7 @@ void keyFolders(const RecordFiles& files, size_t begin, size_t end, FolderKeys& 
     }
 }
 
-// A record's file, where its path lies in the copy.
+// A record's file: where its path lies, and the record's place among the records.
 struct Entry {
     const char* path;
     quint32 size;
@@ -140,7 +144,7 @@ bool lookAt(Share& share, QByteArrayView baseFolder, FileLookup& lookup, std::ve
 {
     const std::vector<Entry>& entries = share.entries;
     const size_t folders = share.folderEnds.size();
-    // the paths of a folder's records lie all over the copy: each is asked for ahead of its turn
+    // the paths of a folder's records lie all over memory: each is asked for ahead of its turn
     constexpr size_t Ahead = 8;
     for (size_t run = share.nextRun++; run * FoldersARun < folders; run = share.nextRun++) {
         const size_t first = run * FoldersARun;

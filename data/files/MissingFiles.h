@@ -7,7 +7,7 @@
 
 // Looking for the files of records whose file is missing, by their name, in a folder and the
 // folders below it: a name found once there is the record's file; a name found in several
-// places is not guessed. Runs on any thread, over a copy of the records' files.
+// places is not guessed. Runs on any thread, over the records' files as they were taken.
 namespace MissingFiles {
 
 struct Result {

@@ -4,60 +4,59 @@
 
 #include <QDir>
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string_view>
 
 void RecordFiles::reserve(size_t records, qsizetype bytes)
 {
     m_rowIds.reserve(records);
-    m_ends.reserve(records);
-    if (m_parts.empty())
-        m_parts.push_back({size(), {}});
-    QByteArray& paths = m_parts.back().paths;
-    paths.reserve(bytes);
+    m_paths.reserve(records);
     // a million paths are read in another order than theirs (the folders' order)
-    preferHugePages(paths.data(), size_t(bytes));
-    preferHugePages(m_ends.data(), records * sizeof(qsizetype));
+    preferHugePages(m_paths.data(), records * sizeof(Path));
     preferHugePages(m_rowIds.data(), records * sizeof(qint64));
-}
-
-void RecordFiles::append(RecordFiles&& other)
-{
-    const size_t first = size();
-    m_rowIds.insert(m_rowIds.end(), other.m_rowIds.begin(), other.m_rowIds.end());
-    m_ends.insert(m_ends.end(), other.m_ends.begin(), other.m_ends.end());
-    for (Part& part : other.m_parts)
-        m_parts.push_back({first + part.first, std::move(part.paths)});
-    other = {};
+    if (bytes > 0 && m_copies.empty())
+        m_copies.push_back(
+            {std::make_unique_for_overwrite<char[]>(size_t(bytes)), size_t(bytes), 0});
 }
 
 void RecordFiles::add(qint64 rowId, QByteArrayView path)
 {
-    if (m_parts.empty())
-        m_parts.push_back({size(), {}});
-    QByteArray& paths = m_parts.back().paths;
+    const size_t size = size_t(path.size());
+    if (m_copies.empty() || m_copies.back().room - m_copies.back().used < size) {
+        // each buffer twice the last, up to 8 MB: many paths cost few allocations, and little
+        // room is left unused
+        constexpr size_t Least = 4096, Most = size_t(8) << 20;
+        const size_t room =
+            std::max(size, m_copies.empty() ? Least : std::min(2 * m_copies.back().room, Most));
+        m_copies.push_back({std::make_unique_for_overwrite<char[]>(room), room, 0});
+    }
+    Copies& copies = m_copies.back();
+    char* at = copies.bytes.get() + copies.used;
+    if (size > 0)
+        std::memcpy(at, path.data(), size);
+    copies.used += size;
+    addKept(rowId, QByteArrayView(at, path.size()));
+}
+
+void RecordFiles::addKept(qint64 rowId, QByteArrayView path)
+{
     m_rowIds.push_back(rowId);
-    paths.append(path);
-    m_ends.push_back(paths.size());
+    m_paths.push_back({path.data(), path.size()});
 }
 
-const RecordFiles::Part& RecordFiles::partOf(size_t i) const
+void RecordFiles::keep(std::shared_ptr<const void> holder)
 {
-    size_t p = m_parts.size() - 1;
-    while (i < m_parts[p].first)
-        --p;
-    return m_parts[p];
+    m_kept.push_back(std::move(holder));
 }
 
-qsizetype RecordFiles::beginOf(size_t i, const Part& part) const
+void RecordFiles::append(RecordFiles&& other)
 {
-    return i == part.first ? 0 : m_ends[i - 1];
-}
-
-QByteArrayView RecordFiles::path(size_t i) const
-{
-    const Part& part = partOf(i);
-    const qsizetype begin = beginOf(i, part);
-    return QByteArrayView(part.paths).sliced(begin, m_ends[i] - begin);
+    m_rowIds.insert(m_rowIds.end(), other.m_rowIds.begin(), other.m_rowIds.end());
+    m_paths.insert(m_paths.end(), other.m_paths.begin(), other.m_paths.end());
+    std::move(other.m_copies.begin(), other.m_copies.end(), std::back_inserter(m_copies));
+    std::move(other.m_kept.begin(), other.m_kept.end(), std::back_inserter(m_kept));
+    other = {};
 }
 
 void PathChanges::add(qint64 rowId, QByteArrayView from, QByteArrayView to)

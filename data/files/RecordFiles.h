@@ -3,35 +3,47 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
+#include <memory>
 #include <vector>
 
 // The files of some records, each known by its row in the catalogue's file and its path as the
-// record keeps it (bytes, which need not be text). A copy, kept in a few large buffers, so that
-// another thread can look at it while the catalogue goes on changing, and so that its memory
-// goes back to the system when it goes.
+// record keeps it (bytes, which need not be text). Another thread can look at it while the
+// catalogue goes on changing: each path is either copied here, or left where it lies in memory
+// that nobody changes any more and that is kept as long as these records are (keep()). The
+// memory goes back to the system when the last of them goes.
 class RecordFiles final {
 public:
-    void reserve(size_t records, qsizetype bytes);
+    // Room for `records` records, whose copied paths take about `bytes`.
+    void reserve(size_t records, qsizetype bytes = 0);
+    // A record whose path is copied.
     void add(qint64 rowId, QByteArrayView path);
-    // `other`'s records after these; its buffers are taken as they are.
+    // A record whose path is not copied: it lies in memory held by what keep() was given.
+    void addKept(qint64 rowId, QByteArrayView path);
+    // Holds `holder` as long as these records: it keeps the memory of their paths.
+    void keep(std::shared_ptr<const void> holder);
+    // `other`'s records after these; its memory is taken as it is.
     void append(RecordFiles&& other);
     size_t size() const { return m_rowIds.size(); }
     bool empty() const { return m_rowIds.empty(); }
     qint64 rowId(size_t i) const { return m_rowIds[i]; }
-    QByteArrayView path(size_t i) const;
+    QByteArrayView path(size_t i) const { return {m_paths[i].data, m_paths[i].size}; }
 
 private:
-    // the paths, one after the other, in one buffer or a few (each the paths of a run of records)
-    struct Part {
-        size_t first; // its first record
-        QByteArray paths;
+    struct Path {
+        const char* data;
+        qsizetype size;
     };
-    const Part& partOf(size_t i) const;
-    qsizetype beginOf(size_t i, const Part& part) const;
+    // where copied paths go: buffers filled up to their room, never moved
+    struct Copies {
+        std::unique_ptr<char[]> bytes;
+        size_t room;
+        size_t used;
+    };
 
     std::vector<qint64> m_rowIds;
-    std::vector<Part> m_parts;
-    std::vector<qsizetype> m_ends; // where each path ends in its part
+    std::vector<Path> m_paths;
+    std::vector<Copies> m_copies;
+    std::vector<std::shared_ptr<const void>> m_kept;
 };
 
 // New paths for the files of some records: each record's row, the path it holds and the path it

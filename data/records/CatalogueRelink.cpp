@@ -141,8 +141,9 @@ Catalogue::MovedFiles Catalogue::movedFiles(const FolderMove& move, const QStrin
             const QByteArrayView path = restPart(row.rest, 2);
             if (isRelativePath(path) ? isUnder(absoluteFile(path, base), from)
                                      : isUnder(path, from))
-                moved.files.add(row.rowId, path);
+                moved.files.addKept(row.rowId, path);
         }
+    moved.files.keep(m_text.hold()); // the text is never changed once written
     return moved;
 }
 
@@ -181,22 +182,20 @@ Catalogue::MoveCount Catalogue::countMove(const FolderMove& move, const QString&
 
 namespace {
 
-// The paths of some blocks of rows (`rows` in all), in their order, with room for `records`.
-RecordFiles pathsOf(std::span<const std::vector<CatalogueRow>> blocks, size_t rows, size_t records)
+// The paths of some blocks of rows, in their order, with room for `records`: where each lies in
+// the text, not copied.
+RecordFiles pathsOf(std::span<const std::vector<CatalogueRow>> blocks, size_t records)
 {
     RecordFiles files;
-    files.reserve(records, qsizetype(rows) * 80); // paths of about 60 bytes
+    files.reserve(records);
     // The rows' text lies all over the arena (rows are in category order, text in the order it
-    // came): each row's header, then its path, is asked for ahead of its turn, or the copy waits
-    // on memory at every row.
-    constexpr size_t Header = 16, Path = 8;
+    // came): each row's is asked for ahead of its turn, or the copy waits on memory at every row.
+    constexpr size_t Ahead = 16;
     for (const std::vector<CatalogueRow>& block : blocks)
         for (size_t i = 0; i < block.size(); ++i) {
-            if (i + Header < block.size())
-                prefetch(block[i + Header].rest);
-            if (i + Path < block.size())
-                prefetch(Catalogue::restPart(block[i + Path].rest, 2).data());
-            files.add(block[i].rowId, Catalogue::restPart(block[i].rest, 2));
+            if (i + Ahead < block.size())
+                prefetch(block[i + Ahead].rest);
+            files.addKept(block[i].rowId, Catalogue::restPart(block[i].rest, 2));
         }
     return files;
 }
@@ -206,20 +205,23 @@ RecordFiles pathsOf(std::span<const std::vector<CatalogueRow>> blocks, size_t ro
 RecordFiles Catalogue::recordFiles() const
 {
     const std::vector<std::vector<Row>>& blocks = m_rows.blocks();
-    if (blocks.size() < 2)
-        return pathsOf(blocks, m_rows.size(), m_rows.size());
-    // Two halves at once, the second on a thread of its own: the copy mostly waits on memory.
-    const size_t half = blocks.size() / 2;
-    size_t secondRows = 0;
-    for (size_t b = half; b < blocks.size(); ++b)
-        secondRows += blocks[b].size();
-    RecordFiles second;
-    std::thread copying(
-        [&] { second = pathsOf(std::span(blocks).subspan(half), secondRows, secondRows); });
-    RecordFiles files =
-        pathsOf(std::span(blocks).first(half), m_rows.size() - secondRows, m_rows.size());
-    copying.join();
-    files.append(std::move(second));
+    RecordFiles files;
+    if (blocks.size() < 2) {
+        files = pathsOf(blocks, m_rows.size());
+    } else {
+        // Two halves at once, the second on a thread of its own: the copy mostly waits on memory.
+        const size_t half = blocks.size() / 2;
+        size_t secondRows = 0;
+        for (size_t b = half; b < blocks.size(); ++b)
+            secondRows += blocks[b].size();
+        RecordFiles second;
+        std::thread copying([&] { second = pathsOf(std::span(blocks).subspan(half), secondRows); });
+        files = pathsOf(std::span(blocks).first(half), m_rows.size());
+        copying.join();
+        files.append(std::move(second));
+    }
+    // the text is never changed once written: it is kept, not copied
+    files.keep(m_text.hold());
     return files;
 }
 

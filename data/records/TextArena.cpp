@@ -28,17 +28,21 @@ TextArena& TextArena::operator=(TextArena&& other) noexcept
 
 void TextArena::freeAll()
 {
-    for (const Block& b : m_blocks)
-        freeLargeBlock(b.bytes, b.size);
-    m_blocks.clear();
+    m_blocks.clear(); // each block goes with the last holder of it
+}
+
+std::shared_ptr<const void> TextArena::hold() const
+{
+    return std::make_shared<const std::vector<std::shared_ptr<char>>>(m_blocks);
 }
 
 char* TextArena::allocate(std::size_t size)
 {
     if (size > m_free) {
         const std::size_t block = std::max(BlockSize, size);
-        m_blocks.push_back({static_cast<char*>(allocateLargeBlock(block)), block});
-        m_next = m_blocks.back().bytes;
+        m_blocks.emplace_back(static_cast<char*>(allocateLargeBlock(block)),
+                              [block](char* bytes) { freeLargeBlock(bytes, block); });
+        m_next = m_blocks.back().get();
         m_free = block;
         m_held += block;
     }

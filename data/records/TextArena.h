@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 // Keeps the text of many records in large blocks instead of one allocation each: loading a
 // million records then costs a few dozen allocations, not a million. Text is only ever added;
 // what a changed or deleted record held stays until the arena goes, counted as dead, so that its
 // owner can copy what lives into a new arena once dead text takes a share of it worth giving
-// back (see worthCompacting()).
+// back (see worthCompacting()). Text once written is never changed: another thread may read it
+// for as long as it holds the blocks (hold()), whatever becomes of the arena.
 class TextArena final {
 public:
     TextArena() = default;
@@ -18,6 +20,8 @@ public:
     ~TextArena() { freeAll(); }
 
     char* allocate(std::size_t size);
+    // Keeps every block allocated so far until the last copy of what it returns goes.
+    std::shared_ptr<const void> hold() const;
     // Bytes allocated earlier that nothing uses any more.
     void release(std::size_t size) { m_dead += size; }
 
@@ -31,13 +35,9 @@ public:
 
 private:
     static constexpr std::size_t BlockSize = std::size_t(8) << 20;
-    struct Block {
-        char* bytes;
-        std::size_t size;
-    };
     void freeAll();
 
-    std::vector<Block> m_blocks;
+    std::vector<std::shared_ptr<char>> m_blocks;
     char* m_next = nullptr;
     std::size_t m_free = 0;
     std::size_t m_used = 0;

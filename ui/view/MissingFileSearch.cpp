@@ -79,7 +79,7 @@ void MissingFileSearch::flow()
 std::optional<MissingFiles::Result> MissingFileSearch::search(const QString& folder)
 {
     auto state = std::make_shared<SearchState>();
-    // the records' files as they are now; the search looks at its own copy
+    // the records' files as they are now; the search keeps them for itself
     auto files = std::make_shared<const RecordFiles>(m_catalogue.recordFiles());
     QThread* thread =
         QThread::create([state, files, folder = folder.toUtf8(),
