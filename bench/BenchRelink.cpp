@@ -259,8 +259,8 @@ void measureFindMissing(Figures& f, const QString& path, const QString& stick,
                 throw ChildFailed(QStringLiteral("find failed: %1").arg(find.errorString()));
         });
     });
-    // the least the search's own look can take: the records' folders listed by as many `find`s
-    // at once as there are processors, the top folders shared out among them
+    // the system's own tool over the folders the search lists: as many `find`s at once as there
+    // are processors, the top folders shared out among them
     const QStringList tops = QDir(stick).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     std::vector<QStringList> shares(size_t(std::max(1, QThread::idealThreadCount())));
     for (qsizetype i = 0; i < tops.size(); ++i)

@@ -149,7 +149,7 @@ void printMissing(const std::vector<Figures>& all)
         out << QStringLiteral("N=%1: find_missing %2 (%3 files; %4 found, %5 in several places, "
                               "%6 not found; search %7, relink %8, sqlite_find_missing_relink %9)  "
                               "find_tree %10  find_missing/(load+find_tree) %11 (<=1.0)\n"
-                              "           find_records %12  least: "
+                              "           find_records %12  with find and SQLite: "
                               "(sqlite_find_missing_relink+find_records)/(load+find_tree) %13\n")
                    .arg(f.n)
                    .arg(ms(f.findMissing))
