@@ -11,7 +11,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <functional>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -357,31 +356,39 @@ private slots:
 
     void theRecordsFilesOutliveWhatTheCatalogueDoesWithItsText()
     {
-        // a search or a move's count goes on over the records' files while the catalogue gives
-        // back the text that edits replaced, and after it has closed
-        const std::function<RecordFiles(const Catalogue&)> takes[] = {
-            [](const Catalogue& c) { return c.recordFiles(); },
-            [](const Catalogue& c) {
-                return c.movedFiles({"/stick", "/disk"}, "/").files;
-            }};
-        for (const auto& take : takes) {
+        // A search goes on over the records' files while the catalogue gives back the text that
+        // edits replaced, and after it has closed: a few records, one edited many times, and
+        // enough records for the catalogue to keep them in several blocks (taken on two threads).
+        QTemporaryDir dir;
+        QList<Record> many;
+        for (int i = 0; i < 10000; ++i)
+            many << record(QStringLiteral("C%1").arg(i % 601), "a", "", "",
+                           QStringLiteral("/stick/%1/file%2.pdf").arg(i % 97).arg(i));
+        writeCatalogue(dir.filePath("Fascicolario.db"), many);
+        for (const bool edited : {true, false}) {
             RecordFiles files;
             QList<QByteArray> paths;
             {
                 RecordStore store;
-                for (int i = 0; i < 50; ++i)
-                    addRecord(store, record("C", "a", "subject", QString(200, u'n'),
-                                            QStringLiteral("/stick/file%1.pdf").arg(i)));
-                files = take(store.catalogue());
+                if (edited) {
+                    for (int i = 0; i < 50; ++i)
+                        addRecord(store, record("C", "a", "subject", QString(200, u'n'),
+                                                QStringLiteral("/stick/file%1.pdf").arg(i)));
+                } else {
+                    store.open(dir.filePath("Fascicolario.db"));
+                }
+                files = store.catalogue().recordFiles();
                 for (size_t i = 0; i < files.size(); ++i)
                     paths << files.path(i).toByteArray();
-                const size_t before = store.catalogue().textBytes();
-                for (int i = 0; i < 400; ++i)
-                    setFileAt(store, 0, QStringLiteral("/elsewhere/%1.pdf").arg(i));
-                // the text was moved to new memory, more than once
-                QVERIFY(store.catalogue().textBytes() < before * 2);
+                if (edited) {
+                    const size_t before = store.catalogue().textBytes();
+                    for (int i = 0; i < 400; ++i)
+                        setFileAt(store, 0, QStringLiteral("/elsewhere/%1.pdf").arg(i));
+                    // the text was moved to new memory, more than once
+                    QVERIFY(store.catalogue().textBytes() < before * 2);
+                }
             }
-            QCOMPARE(paths.size(), 50);
+            QCOMPARE(paths.size(), edited ? 50 : 10000);
             for (size_t i = 0; i < files.size(); ++i)
                 QCOMPARE(files.path(i), paths[qsizetype(i)]);
         }
@@ -457,7 +464,7 @@ private slots:
     }
 #endif
 
-    // Enough records for the catalogue to keep them in several blocks (copied on two threads),
+    // Enough records for the catalogue to keep them in several blocks (taken on two threads),
     // in many folders, looked at folder by folder in another order than the catalogue's, each
     // thread's share in several runs of folders (which either thread may take).
     void manyRecordsInManyFolders()
@@ -481,10 +488,10 @@ private slots:
         RecordStore store;
         store.open(path);
         const RecordFiles files = store.catalogue().recordFiles();
-        QStringList copied;
+        QStringList taken;
         for (size_t i = 0; i < files.size(); ++i)
-            copied << QString::fromUtf8(files.path(i));
-        QCOMPARE(copied, filesOf(store));
+            taken << QString::fromUtf8(files.path(i));
+        QCOMPARE(taken, filesOf(store));
 
         const MissingFiles::Result result =
             MissingFiles::search(files, dir.filePath("tree").toUtf8(), "/");

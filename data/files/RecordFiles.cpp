@@ -8,21 +8,22 @@
 #include <iterator>
 #include <string_view>
 
-void RecordFiles::reserve(size_t records, qsizetype bytes)
+void RecordFiles::reserve(size_t records)
 {
     m_rowIds.reserve(records);
     m_paths.reserve(records);
     // a million paths are read in another order than theirs (the folders' order)
     preferHugePages(m_paths.data(), records * sizeof(Path));
     preferHugePages(m_rowIds.data(), records * sizeof(qint64));
-    if (bytes > 0 && m_copies.empty())
-        m_copies.push_back(
-            {std::make_unique_for_overwrite<char[]>(size_t(bytes)), size_t(bytes), 0});
 }
 
 void RecordFiles::add(qint64 rowId, QByteArrayView path)
 {
     const size_t size = size_t(path.size());
+    if (size == 0) {
+        addKept(rowId, {});
+        return;
+    }
     if (m_copies.empty() || m_copies.back().room - m_copies.back().used < size) {
         // each buffer twice the last, up to 8 MB: many paths cost few allocations, and little
         // room is left unused
@@ -33,8 +34,7 @@ void RecordFiles::add(qint64 rowId, QByteArrayView path)
     }
     Copies& copies = m_copies.back();
     char* at = copies.bytes.get() + copies.used;
-    if (size > 0)
-        std::memcpy(at, path.data(), size);
+    std::memcpy(at, path.data(), size);
     copies.used += size;
     addKept(rowId, QByteArrayView(at, path.size()));
 }
@@ -52,6 +52,7 @@ void RecordFiles::keep(std::shared_ptr<const void> holder)
 
 void RecordFiles::append(RecordFiles&& other)
 {
+    Q_ASSERT(&other != this);
     m_rowIds.insert(m_rowIds.end(), other.m_rowIds.begin(), other.m_rowIds.end());
     m_paths.insert(m_paths.end(), other.m_paths.begin(), other.m_paths.end());
     std::move(other.m_copies.begin(), other.m_copies.end(), std::back_inserter(m_copies));

@@ -13,15 +13,15 @@
 // memory goes back to the system when the last of them goes.
 class RecordFiles final {
 public:
-    // Room for `records` records, whose copied paths take about `bytes`.
-    void reserve(size_t records, qsizetype bytes = 0);
+    // Room for `records` records.
+    void reserve(size_t records);
     // A record whose path is copied.
     void add(qint64 rowId, QByteArrayView path);
     // A record whose path is not copied: it lies in memory held by what keep() was given.
     void addKept(qint64 rowId, QByteArrayView path);
     // Holds `holder` as long as these records: it keeps the memory of their paths.
     void keep(std::shared_ptr<const void> holder);
-    // `other`'s records after these; its memory is taken as it is.
+    // `other`'s records after these (`other` is not these); its memory is taken as it is.
     void append(RecordFiles&& other);
     size_t size() const { return m_rowIds.size(); }
     bool empty() const { return m_rowIds.empty(); }

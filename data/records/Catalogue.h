@@ -134,9 +134,8 @@ public:
     static std::optional<FolderMove> proposeMove(QByteArrayView oldPath, const QString& newFolder,
                                                  const QString& baseDir);
     // The records whose file lies in `from` or below it (a relative path taken from `baseDir`),
-    // for their files to be looked for on another thread (a folder on a network share may not
-    // answer for minutes) while the catalogue goes on: the paths are not copied, the text they
-    // lie in is kept, unchanged, for as long as they are.
+    // copied, so that their files can be looked for on another thread (a folder on a network
+    // share may not answer for minutes) while the catalogue goes on.
     struct MovedFiles {
         FolderMove move;
         QString baseDir;
@@ -158,7 +157,8 @@ public:
     // Makes the changes counted: one transaction. Returns how many records changed.
     int moveFolder(const MoveCount& count) { return relink(count.changes); }
 
-    // Every record's file, for another thread, as MovedFiles.
+    // Every record's file, for another thread (see MovedFiles): the paths are not copied, the
+    // text they lie in is kept, unchanged, for as long as the result is.
     RecordFiles recordFiles() const;
     // Gives records other files, in one transaction, each record matched by its row and the path
     // it held (one that no longer holds it is left as it is). Returns how many records changed.

@@ -141,9 +141,8 @@ Catalogue::MovedFiles Catalogue::movedFiles(const FolderMove& move, const QStrin
             const QByteArrayView path = restPart(row.rest, 2);
             if (isRelativePath(path) ? isUnder(absoluteFile(path, base), from)
                                      : isUnder(path, from))
-                moved.files.addKept(row.rowId, path);
+                moved.files.add(row.rowId, path);
         }
-    moved.files.keep(m_text.hold()); // the text is never changed once written
     return moved;
 }
 
@@ -189,7 +188,7 @@ RecordFiles pathsOf(std::span<const std::vector<CatalogueRow>> blocks, size_t re
     RecordFiles files;
     files.reserve(records);
     // The rows' text lies all over the arena (rows are in category order, text in the order it
-    // came): each row's is asked for ahead of its turn, or the copy waits on memory at every row.
+    // came): each row's is asked for ahead of its turn, or this waits on memory at every row.
     constexpr size_t Ahead = 16;
     for (const std::vector<CatalogueRow>& block : blocks)
         for (size_t i = 0; i < block.size(); ++i) {
@@ -209,15 +208,15 @@ RecordFiles Catalogue::recordFiles() const
     if (blocks.size() < 2) {
         files = pathsOf(blocks, m_rows.size());
     } else {
-        // Two halves at once, the second on a thread of its own: the copy mostly waits on memory.
+        // Two halves at once, the second on a thread of its own: this mostly waits on memory.
         const size_t half = blocks.size() / 2;
         size_t secondRows = 0;
         for (size_t b = half; b < blocks.size(); ++b)
             secondRows += blocks[b].size();
         RecordFiles second;
-        std::thread copying([&] { second = pathsOf(std::span(blocks).subspan(half), secondRows); });
+        std::thread taking([&] { second = pathsOf(std::span(blocks).subspan(half), secondRows); });
         files = pathsOf(std::span(blocks).first(half), m_rows.size());
-        copying.join();
+        taking.join();
         files.append(std::move(second));
     }
     // the text is never changed once written: it is kept, not copied
