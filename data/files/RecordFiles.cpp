@@ -8,6 +8,14 @@
 #include <iterator>
 #include <string_view>
 
+namespace {
+
+// Buffers of copies this large are the system's own blocks: the C library would keep them once
+// freed (the paths of a whole catalogue moved, every time).
+constexpr size_t LargeCopies = size_t(1) << 20;
+
+} // namespace
+
 void RecordFiles::reserve(size_t records)
 {
     m_rowIds.reserve(records);
@@ -30,13 +38,24 @@ void RecordFiles::add(qint64 rowId, QByteArrayView path)
         constexpr size_t Least = 4096, Most = size_t(8) << 20;
         const size_t room =
             std::max(size, m_copies.empty() ? Least : std::min(2 * m_copies.back().room, Most));
-        m_copies.push_back({std::make_unique_for_overwrite<char[]>(room), room, 0});
+        std::unique_ptr<char, Free> bytes(
+            room >= LargeCopies ? static_cast<char*>(allocateLargeBlock(room)) : new char[room],
+            Free{room});
+        m_copies.push_back({std::move(bytes), room, 0});
     }
     Copies& copies = m_copies.back();
     char* at = copies.bytes.get() + copies.used;
     std::memcpy(at, path.data(), size);
     copies.used += size;
     addKept(rowId, QByteArrayView(at, path.size()));
+}
+
+void RecordFiles::Free::operator()(char* bytes) const
+{
+    if (room >= LargeCopies)
+        freeLargeBlock(bytes, room);
+    else
+        delete[] bytes;
 }
 
 void RecordFiles::addKept(qint64 rowId, QByteArrayView path)

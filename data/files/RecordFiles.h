@@ -33,9 +33,14 @@ private:
         const char* data;
         qsizetype size;
     };
-    // where copied paths go: buffers filled up to their room, never moved
+    // where copied paths go: buffers filled up to their room, never moved; a large one goes back
+    // to the system as soon as it is freed
+    struct Free {
+        size_t room;
+        void operator()(char* bytes) const;
+    };
     struct Copies {
-        std::unique_ptr<char[]> bytes;
+        std::unique_ptr<char, Free> bytes;
         size_t room;
         size_t used;
     };
