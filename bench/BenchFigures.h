@@ -22,7 +22,7 @@ struct Figures {
     qint64 rssBeforeMoves = 0, rssAfterMoves = 0;
     // Find missing files… over a folder of N/10 files holding the files of 1 % of the records,
     // which are missing where the records say (every other record's file is where it says); and
-    // `find DIR -type f` over the same folder. The figure is the search (with the copy of the
+    // `find DIR -type f` over the same folder. The figure is the search (with the taking of the
     // records' paths it works on) and the relinking after it, each also given apart; SQLite's own
     // UPDATE of the same rows to the same paths, one statement a row in one transaction, is the
     // relinking's yardstick, and `find` over the records' own folders (one a processor, at once)
