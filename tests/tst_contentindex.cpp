@@ -287,17 +287,26 @@ private slots:
         ContentIndexer indexer;
         QSignalSpy finished(&indexer, &ContentIndexer::finished);
         QSignalSpy failed(&indexer, &ContentIndexer::failed);
-        indexer.start(m_index, entries({a}));
-        indexer.cancel();
-        QCOMPARE(finished.size(), 1);
-        QVERIFY(finished.at(0).at(0).value<Summary>().cancelled);
-        QVERIFY(!indexer.isRunning());
+        // The cancelled run's writer may still be opening the index when the next run starts:
+        // the next one neither fails nor loses its text for it (tried many times, with and
+        // without an index there, as the race does not show every time).
+        for (int i = 0; i < 100; ++i) {
+            if (i % 2 == 0)
+                for (const char* suffix : {"", "-wal", "-shm"})
+                    QVERIFY(!QFile::exists(m_index + suffix) || QFile::remove(m_index + suffix));
+            indexer.start(m_index, entries({a}));
+            indexer.cancel();
+            QCOMPARE(finished.size(), 2 * i + 1);
+            QVERIFY(finished.at(2 * i).at(0).value<Summary>().cancelled);
+            QVERIFY(!indexer.isRunning());
 
-        const Ending next = runOn(indexer, m_index, {a});
-        QVERIFY2(next.finished, qPrintable(next.failure));
-        QCOMPARE(found(m_index, "alpha", {a}), QStringList{"a.txt"});
-        QCOMPARE(finished.size(), 2);
-        QCOMPARE(failed.size(), 0);
+            const Ending next = runOn(indexer, m_index, {a});
+            QVERIFY2(next.finished,
+                     qPrintable(QStringLiteral("run %1: %2").arg(i).arg(next.failure)));
+            QCOMPARE(found(m_index, "alpha", {a}), QStringList{"a.txt"});
+            QCOMPARE(finished.size(), 2 * i + 2);
+            QCOMPARE(failed.size(), 0);
+        }
     }
 
     // What is in the index's place and is not an index of ours is no reason to fail: the find

@@ -2,6 +2,8 @@
 
 #include "data/AppError.h"
 
+#include <QFileInfo>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -11,6 +13,47 @@ namespace {
 // A batch ends at whichever comes first: so many files, or so many characters of text.
 constexpr size_t BatchFiles = 500;
 constexpr qsizetype BatchChars = qsizetype(8) << 20;
+
+// The writers of one index take turns with it, from opening to closing. A run cancelled while
+// its writer is still opening the index is over at once for its indexer, and the next run's
+// writer would otherwise meet that one in the file: each would find the other's half-made index
+// no index of ours and set it aside, or find it locked.
+class IndexTurn final {
+public:
+    explicit IndexTurn(const QString& indexFile) : m_file(QFileInfo(indexFile).absoluteFilePath())
+    {
+        Turns& turns = all();
+        std::unique_lock lock(turns.mutex);
+        turns.free.wait(lock, [&] { return !turns.taken.contains(m_file); });
+        turns.taken.insert(m_file);
+    }
+    ~IndexTurn()
+    {
+        Turns& turns = all();
+        {
+            const std::lock_guard lock(turns.mutex);
+            turns.taken.remove(m_file);
+        }
+        turns.free.notify_all();
+    }
+    IndexTurn(const IndexTurn&) = delete;
+    IndexTurn& operator=(const IndexTurn&) = delete;
+
+private:
+    struct Turns {
+        std::mutex mutex;
+        std::condition_variable free;
+        QSet<QString> taken; // the indexes a writer has
+    };
+    // for the whole program's life: a writer may still be ending when it exits
+    static Turns& all()
+    {
+        static Turns* const turns = new Turns;
+        return *turns;
+    }
+    const QString m_file;
+};
+
 } // namespace
 
 struct ContentWriter::State {
@@ -86,6 +129,7 @@ void ContentWriter::State::run(const QString& indexFile, const QSet<QString>& ke
                                const Reports& reports)
 {
     try {
+        const IndexTurn turn(indexFile);
         ContentIndex index(indexFile);
         QHash<QString, ContentIndex::Stamp> stamps = index.stamps();
         int removed = 0;
